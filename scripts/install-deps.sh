@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs the Debian 12 packages ZelkatEd needs to build, test and run; skips what is there.
+set -eu
+
+packages="cmake ninja-build g++ pkg-config
+qt6-base-dev qt6-base-dev-tools libgl-dev
+libqscintilla2-qt6-dev
+libgtest-dev
+gm2-12 gm2
+xvfb xterm xauth imagemagick fonts-liberation"
+
+missing=""
+for p in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+[ -z "$missing" ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+$sudo apt-get update
+# shellcheck disable=SC2086
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing

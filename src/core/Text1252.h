@@ -1,0 +1,20 @@
+// Lossless conversion between Windows-1252 bytes and UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zelkated {
+
+// Every byte maps to one code point and back; the five bytes 1252 leaves
+// unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the
+// same value, so no byte is ever lost on the way through a widget.
+std::string toUtf8From1252(std::string_view bytes);
+
+// Code points outside the table become '?'; invalid UTF-8 bytes too.
+std::string to1252FromUtf8(std::string_view utf8);
+
+// The code point a 1252 byte stands for.
+char32_t codePointOf1252(unsigned char byte);
+
+} // namespace zelkated

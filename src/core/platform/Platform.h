@@ -1,0 +1,46 @@
+// The operating system behind one header: one implementation file per platform.
+#pragma once
+
+#include "core/PathRules.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelkated::platform {
+
+// The rules of this platform's paths.
+PathRules pathRules();
+
+// Full path of the running executable, in the platform's own bytes.
+std::string executablePath();
+
+std::string currentDirectory();
+bool setCurrentDirectory(const std::string &dir);
+bool deleteFile(const std::string &path);
+bool fileExists(const std::string &path);
+
+// Replaces target by source in one step, so a reader sees the old or the
+// new content, never a half-written file.
+bool replaceFile(const std::string &source, const std::string &target);
+
+// Unset and set-but-empty are told apart: nullopt means unset.
+std::optional<std::string> environmentVariable(const std::string &name);
+void setEnvironmentVariable(const std::string &name, const std::string &value);
+void unsetEnvironmentVariable(const std::string &name);
+
+// The short (8.3) form of an existing path; the path itself where the
+// platform has no short names. nullopt when the path does not exist.
+std::optional<std::string> shortPathName(const std::string &path);
+
+// The first file of that name along PATH, or nullopt. On Windows the name is
+// matched as the file system does, without regard to case.
+std::optional<std::string> findInPath(const std::string &name);
+
+enum class StandardInput { Inherit, Null };
+
+// Starts program with the arguments in the current directory with this
+// process's environment, and waits for it. -1 when it cannot be started.
+int runAndWait(const std::vector<std::string> &argv, StandardInput input = StandardInput::Inherit);
+
+} // namespace zelkated::platform

@@ -1,0 +1,139 @@
+// The platform layer on POSIX systems.
+#include "core/platform/Platform.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace zelkated::platform {
+
+PathRules pathRules()
+{
+    return PathRules::posix();
+}
+
+std::string executablePath()
+{
+    std::string buffer(PATH_MAX, '\0');
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n <= 0)
+        return {};
+    buffer.resize(std::size_t(n));
+    return buffer;
+}
+
+std::string currentDirectory()
+{
+    std::string buffer(PATH_MAX, '\0');
+    if (!getcwd(buffer.data(), buffer.size()))
+        return {};
+    buffer.resize(buffer.find('\0'));
+    return buffer;
+}
+
+bool setCurrentDirectory(const std::string &dir)
+{
+    return chdir(dir.c_str()) == 0;
+}
+
+bool deleteFile(const std::string &path)
+{
+    return unlink(path.c_str()) == 0;
+}
+
+bool fileExists(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool replaceFile(const std::string &source, const std::string &target)
+{
+    return rename(source.c_str(), target.c_str()) == 0;
+}
+
+std::optional<std::string> environmentVariable(const std::string &name)
+{
+    const char *value = getenv(name.c_str());
+    if (!value)
+        return std::nullopt;
+    return std::string(value);
+}
+
+void setEnvironmentVariable(const std::string &name, const std::string &value)
+{
+    setenv(name.c_str(), value.c_str(), 1);
+}
+
+void unsetEnvironmentVariable(const std::string &name)
+{
+    unsetenv(name.c_str());
+}
+
+std::optional<std::string> shortPathName(const std::string &path)
+{
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return path;
+}
+
+std::optional<std::string> findInPath(const std::string &name)
+{
+    const char *path = getenv("PATH");
+    if (!path)
+        return std::nullopt;
+    std::string dirs(path);
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        if (dir.empty())
+            dir = ".";
+        const std::string candidate = dir + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0 && fileExists(candidate))
+            return candidate;
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+int runAndWait(const std::vector<std::string> &argv, StandardInput input)
+{
+    if (argv.empty())
+        return -1;
+    std::vector<char *> args;
+    for (const auto &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input == StandardInput::Null)
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return -1;
+
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+} // namespace zelkated::platform

@@ -1,0 +1,141 @@
+// The platform layer on Windows (ANSI code page, as the rest of the core).
+#include "core/platform/Platform.h"
+
+#include <windows.h>
+
+namespace zelkated::platform {
+
+PathRules pathRules()
+{
+    return PathRules::windows();
+}
+
+std::string executablePath()
+{
+    std::string buffer(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), DWORD(buffer.size()));
+        if (n == 0)
+            return {};
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string currentDirectory()
+{
+    const DWORD n = GetCurrentDirectoryA(0, nullptr);
+    std::string buffer(n, '\0');
+    const DWORD got = GetCurrentDirectoryA(n, buffer.data());
+    buffer.resize(got);
+    return buffer;
+}
+
+bool setCurrentDirectory(const std::string &dir)
+{
+    return SetCurrentDirectoryA(dir.c_str()) != 0;
+}
+
+bool deleteFile(const std::string &path)
+{
+    return DeleteFileA(path.c_str()) != 0;
+}
+
+bool fileExists(const std::string &path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool replaceFile(const std::string &source, const std::string &target)
+{
+    return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+std::optional<std::string> environmentVariable(const std::string &name)
+{
+    const DWORD n = GetEnvironmentVariableA(name.c_str(), nullptr, 0);
+    if (n == 0)
+        return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt : std::optional<std::string>(std::string());
+    std::string buffer(n, '\0');
+    const DWORD got = GetEnvironmentVariableA(name.c_str(), buffer.data(), n);
+    buffer.resize(got);
+    return buffer;
+}
+
+void setEnvironmentVariable(const std::string &name, const std::string &value)
+{
+    SetEnvironmentVariableA(name.c_str(), value.c_str());
+}
+
+void unsetEnvironmentVariable(const std::string &name)
+{
+    SetEnvironmentVariableA(name.c_str(), nullptr);
+}
+
+std::optional<std::string> shortPathName(const std::string &path)
+{
+    if (path.empty())
+        return std::nullopt;
+    const DWORD n = GetShortPathNameA(path.c_str(), nullptr, 0);
+    if (n == 0)
+        return std::nullopt;
+    std::string buffer(n, '\0');
+    const DWORD got = GetShortPathNameA(path.c_str(), buffer.data(), n);
+    if (got == 0 || got >= n)
+        return std::nullopt;
+    buffer.resize(got);
+    return buffer;
+}
+
+std::optional<std::string> findInPath(const std::string &name)
+{
+    char buffer[MAX_PATH];
+    char *filePart = nullptr;
+    const DWORD n = SearchPathA(nullptr, name.c_str(), nullptr, MAX_PATH, buffer, &filePart);
+    if (n == 0 || n >= MAX_PATH)
+        return std::nullopt;
+    return std::string(buffer, n);
+}
+
+int runAndWait(const std::vector<std::string> &argv, StandardInput input)
+{
+    if (argv.empty())
+        return -1;
+    // The interpreter receives its words joined by blanks, as typed at a prompt.
+    std::string commandLine;
+    for (const auto &arg : argv) {
+        if (!commandLine.empty())
+            commandLine += ' ';
+        commandLine += arg;
+    }
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    HANDLE nul = INVALID_HANDLE_VALUE;
+    if (input == StandardInput::Null) {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = nul;
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessA(argv[0].c_str(), commandLine.data(), nullptr, nullptr,
+                                        input == StandardInput::Null, 0, nullptr, nullptr, &startup, &process);
+    if (nul != INVALID_HANDLE_VALUE)
+        CloseHandle(nul);
+    if (!started)
+        return -1;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return int(code);
+}
+
+} // namespace zelkated::platform

@@ -1,0 +1,10 @@
+// The about window.
+#include "ui/Uacercade.h"
+
+TfrmAcercaDe *frmAcercaDe = nullptr;
+
+TfrmAcercaDe::TfrmAcercaDe(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName("frmAcercaDe");
+}
