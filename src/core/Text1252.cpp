@@ -40,6 +40,17 @@ char to1252(char32_t cp)
 
 } // namespace
 
+unsigned char lowerCase1252(unsigned char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return c + 0x20;
+    if (c == 0x8A || c == 0x8C || c == 0x8E)
+        return c + 0x10;
+    if (c == 0x9F)
+        return 0xFF;
+    return c;
+}
+
 char32_t codePointOf1252(unsigned char byte)
 {
     return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char32_t(byte);

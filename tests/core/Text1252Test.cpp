@@ -27,3 +27,13 @@ TEST(Text1252, UnmappableAndBrokenInputBecomesQuestionMarks)
     EXPECT_EQ(to1252FromUtf8("a\xC3"), "a?");           // truncated sequence
     EXPECT_EQ(to1252FromUtf8("\xC3(b"), "?(b");         // bad continuation byte
 }
+
+TEST(Text1252, LowerCaseCoversAccentedCapitals)
+{
+    const std::pair<unsigned char, unsigned char> cases[] = {
+        {'A', 'a'}, {'z', 'z'}, {0xCD, 0xED}, {0xD1, 0xF1}, {0xD7, 0xD7},
+        {0xDE, 0xFE}, {0xDF, 0xDF}, {0x8A, 0x9A}, {0x9F, 0xFF}, {'[', '['},
+    };
+    for (const auto &[capital, small] : cases)
+        EXPECT_EQ(lowerCase1252(capital), small) << int(capital);
+}

@@ -1,0 +1,54 @@
+// The settings file: its name=value lookup, its format, and reading and writing it whole.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelkated {
+
+// The byte 0xED is the "í" of Windows-1252.
+inline constexpr std::string_view kCompilerKey = "Compilador";
+inline constexpr std::string_view kLibraryKey = "Librer\xED" "as";
+inline constexpr std::string_view kFontSizeKey = "FontSize";
+
+// Used when the file holds no font size, or one that is not a whole number.
+inline constexpr int kFallbackFontSize = 12;
+
+struct Settings {
+    std::string compilerDir;
+    std::string libraryDir;
+    int fontSize = kFallbackFontSize;
+};
+
+// The value after the first "=" of the first line whose name (the text before
+// that "=") equals key, ignoring the case of Windows-1252 letters; nothing is
+// trimmed. Lines end at CR LF, a lone CR or a lone LF, and a NUL ends the text.
+// The empty text when no line matches.
+std::string settingsValue(std::string_view text, std::string_view key);
+
+// A whole number in int range: leading blanks, then an optional sign, then
+// decimal digits, or hexadecimal ones after "$" or "0x". Anything else,
+// trailing blanks included, gives kFallbackFontSize.
+int parseFontSize(std::string_view value);
+
+// The three settings as the file's text holds them; missing keys give the
+// empty text and kFallbackFontSize.
+Settings parseSettings(std::string_view text);
+
+// The file's bytes: "Compilador", "Librerías" and "FontSize" lines in that
+// order, each ending CR LF; an empty directory leaves its line out.
+std::string formatSettings(const Settings &settings);
+
+// The whole file; nullopt when it cannot be opened or read.
+std::optional<std::string> readSettingsFile(const std::string &path);
+
+// Writes a temporary file beside path and renames it over path, so a failed
+// save leaves the old file whole. Where no file can be created beside path
+// (a folder that is not writable), path itself is rewritten. False on failure.
+bool writeSettingsFile(const std::string &path, std::string_view bytes);
+
+// "ZelkatEd.ini" in the executable's directory.
+std::string settingsFilePath();
+
+} // namespace zelkated

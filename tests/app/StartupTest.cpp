@@ -1,0 +1,150 @@
+// Start-up and shutdown: the settings beside the executable, the order, the exit.
+#include "app/ZelkatedApplication.h"
+#include "core/SettingsFile.h"
+#include "core/platform/Platform.h"
+#include "editor/DocumentEditor.h"
+#include "ui/StatusBar.h"
+#include "ui/Uzelkated.h"
+
+#include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+using namespace zelkated;
+
+namespace {
+
+std::string readAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeAll(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Each case starts with no settings file and no M2LIB, and leaves none behind.
+class Startup : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedLibrary = platform::environmentVariable("M2LIB");
+        unsetenv("M2LIB");
+        platform::deleteFile(settingsFilePath());
+    }
+    void TearDown() override
+    {
+        platform::deleteFile(settingsFilePath());
+        if (m_savedLibrary)
+            platform::setEnvironmentVariable("M2LIB", *m_savedLibrary);
+        else
+            unsetenv("M2LIB");
+    }
+
+private:
+    std::optional<std::string> m_savedLibrary;
+};
+
+} // namespace
+
+TEST_F(Startup, SettingsBesideTheExecutableAreAppliedBeforeTheWindowIsShown)
+{
+    QTemporaryDir library;
+    writeAll(settingsFilePath(), "Compilador=/opt/m2\r\nLibrer\xED" "as=" + library.path().toStdString() + "\r\nFontSize=14\r\n");
+    // Started from another folder, the file beside the executable is still the one read.
+    const QString previous = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    QDir::setCurrent(elsewhere.path());
+
+    TfrmZelkatEd window;
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.ProgramEdit->fontPointSize(), 14);
+    EXPECT_EQ(window.ProgramEdit->font().pointSize(), 14);
+    EXPECT_EQ(window.CompilerDir, "/opt/m2");
+    EXPECT_EQ(platform::environmentVariable("M2LIB"), library.path().toStdString());
+    EXPECT_EQ(window.statusPanels()->panelText(3), "");
+}
+
+TEST_F(Startup, WithoutSettingsTheDefaultsAreWrittenAtExit)
+{
+    {
+        TfrmZelkatEd window;
+        EXPECT_EQ(window.statusPanels()->panelText(3), "Abriendo sin configuración");
+        EXPECT_EQ(window.ProgramEdit->fontPointSize(), 10);
+        EXPECT_EQ(window.CompilerDir, "");
+    }
+    EXPECT_EQ(readAll(settingsFilePath()), "FontSize=10\r\n");
+}
+
+TEST_F(Startup, AnInheritedLibraryIsWrittenAtExit)
+{
+    QTemporaryDir library;
+    platform::setEnvironmentVariable("M2LIB", library.path().toStdString());
+    { TfrmZelkatEd window; }
+    EXPECT_EQ(readAll(settingsFilePath()),
+              "Librer\xED" "as=" + library.path().toStdString() + "\r\nFontSize=10\r\n");
+}
+
+TEST_F(Startup, FontSizeOutOfRangeIsKeptAndDrawnClamped)
+{
+    writeAll(settingsFilePath(), "FontSize=-5\r\n");
+    {
+        TfrmZelkatEd window;
+        EXPECT_EQ(window.ProgramEdit->fontPointSize(), -5);
+        EXPECT_EQ(window.ProgramEdit->font().pointSize(), DocumentEditor::MinDrawnPointSize);
+    }
+    EXPECT_EQ(readAll(settingsFilePath()), "FontSize=-5\r\n");
+}
+
+TEST_F(Startup, SalirClosesExactlyAsTheCloseBox)
+{
+    for (const bool viaMenu : {true, false}) {
+        auto window = std::make_unique<TfrmZelkatEd>();
+        window->show();
+        ASSERT_TRUE(window->isVisible());
+        if (viaMenu)
+            window->findChild<QAction *>("Salir1")->trigger();
+        else
+            window->close();
+        EXPECT_FALSE(window->isVisible()) << viaMenu;
+        window.reset();
+        EXPECT_EQ(readAll(settingsFilePath()), "FontSize=10\r\n") << viaMenu;
+        platform::deleteFile(settingsFilePath());
+    }
+}
+
+TEST(ApplicationTitle, FromTheExecutableName)
+{
+    EXPECT_EQ(ZelkatedApplication::titleFromExecutable("ZelkatEd"), "Zelkated");
+    EXPECT_EQ(ZelkatedApplication::titleFromExecutable("ZelkatEd.exe"), "Zelkated");
+    EXPECT_EQ(ZelkatedApplication::titleFromExecutable("MY.PROG.EXE"), "My");
+}
+
+TEST(ApplicationTitle, FullStopOnlyAfterCharactersSortingAfterIt)
+{
+    EXPECT_EQ(ZelkatedApplication::exceptionText("Cannot create file C:\\X\\temp.bat"),
+              "Cannot create file C:\\X\\temp.bat.");
+    EXPECT_EQ(ZelkatedApplication::exceptionText("Error 5"), "Error 5.");
+    for (const char *kept : {"Done.", "Stop!", "(x)", ""})
+        EXPECT_EQ(ZelkatedApplication::exceptionText(kept), kept);
+}
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    std::unique_ptr<ZelkatedApplication> app;
+    if (!GTEST_FLAG_GET(list_tests))
+        app = std::make_unique<ZelkatedApplication>(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,92 @@
+// The library directory's round trip through M2LIB.
+#include "core/LibraryPath.h"
+
+#include "core/platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <random>
+
+using namespace zelkated;
+namespace fs = std::filesystem;
+
+// Every test leaves M2LIB as the process had it, set, empty or unset.
+class LibraryPath : public testing::Test {
+protected:
+    void SetUp() override { m_saved = platform::environmentVariable("M2LIB"); }
+    void TearDown() override
+    {
+        if (m_saved)
+            platform::setEnvironmentVariable("M2LIB", *m_saved);
+        else
+            platform::unsetEnvironmentVariable("M2LIB");
+        if (!m_dir.empty())
+            fs::remove_all(m_dir);
+    }
+
+    fs::path makeDir(std::size_t length)
+    {
+        m_dir = fs::temp_directory_path() / ("zelkated-lib-" + std::to_string(std::random_device()()));
+        fs::path dir = m_dir;
+        while (dir.string().size() < length)
+            dir /= std::string(std::min<std::size_t>(40, length - dir.string().size()), 'd');
+        fs::create_directories(dir);
+        return dir;
+    }
+
+    bool namesDir(const std::string &value, const fs::path &dir)
+    {
+        std::error_code error;
+        return fs::equivalent(value, dir, error);
+    }
+
+    std::optional<std::string> m_saved;
+    fs::path m_dir;
+};
+
+TEST_F(LibraryPath, ExistingDirectoryRoundTrips)
+{
+    const fs::path dir = makeDir(0);
+    SetLibraryPath(dir.string());
+    EXPECT_TRUE(namesDir(GetLibraryPath(), dir)) << GetLibraryPath();
+    EXPECT_EQ(platform::environmentVariable("M2LIB"), GetLibraryPath());
+}
+
+TEST_F(LibraryPath, LongDirectoryIsNotCut)
+{
+    const fs::path dir = makeDir(200);
+    ASSERT_GE(dir.string().size(), 200u);
+    SetLibraryPath(dir.string());
+    EXPECT_TRUE(namesDir(GetLibraryPath(), dir)) << GetLibraryPath();
+}
+
+TEST_F(LibraryPath, MissingDirectoryIsKeptAsGiven)
+{
+    const std::string missing = (fs::temp_directory_path() / "zelkated-no-existe" / "LIB").string();
+    SetLibraryPath(missing);
+    EXPECT_EQ(GetLibraryPath(), missing);
+
+    const std::string longMissing = missing + std::string(150, 'x');
+    SetLibraryPath(longMissing);
+    EXPECT_EQ(GetLibraryPath(), longMissing);
+}
+
+// A settings file without a library line hands over the empty text, which
+// replaces what the process inherited.
+TEST_F(LibraryPath, EmptyDirectoryEmptiesTheVariable)
+{
+    platform::setEnvironmentVariable("M2LIB", "C:\\HEREDADO");
+    SetLibraryPath("");
+    EXPECT_EQ(platform::environmentVariable("M2LIB"), std::string());
+    EXPECT_EQ(GetLibraryPath(), "");
+}
+
+TEST_F(LibraryPath, InheritedValueIsReturnedWhole)
+{
+    const std::string inherited = "C:\\" + std::string(300, 'L');
+    platform::setEnvironmentVariable("M2LIB", inherited);
+    EXPECT_EQ(GetLibraryPath(), inherited);
+}

@@ -1,0 +1,241 @@
+#!/bin/sh
+# Builds and runs small Modula-2 programs through the gm2 adapter, called as the editor's scripts call it.
+set -u
+
+tools=$(cd "$(dirname "$0")/../../toolchains/gm2" && pwd) || exit 1
+if ! command -v gm2 >/dev/null 2>&1; then
+    echo "gm2 is not installed: skipped"
+    exit 77
+fi
+# The cases choose their own library folders.
+unset M2LIB
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+pim=$(gm2 -print-file-name=m2)/m2pim
+
+passed=0
+failed=0
+
+# Fails the current case with a reason and the captured output.
+fail() {
+    echo "  $1"
+    sed 's/^/    | /' out
+    exit 1
+}
+
+# Runs one tool as the editor's scripts do, its standard output appended to the capture file;
+# the editor sees nothing else, so standard error must stay empty.
+tool() {
+    program=$1
+    shift
+    "$tools/$program" "$@" >>out 2>err
+    [ ! -s err ] || fail "$program wrote to standard error: $(cat err)"
+}
+
+compile() {
+    : >out
+    tool GENMAKE.EXE "$1"
+    tool M2COMP.exe "$1" /m
+}
+
+link() {
+    : >out
+    tool M2LINK.exe "$1" /k
+}
+
+expect_line() {
+    grep -q -e "$1" out || fail "no line matches: $1"
+}
+
+expect_run() {
+    [ -x "./$1" ] || fail "program $1 was not built"
+    actual=$(./"$1")
+    [ "$actual" = "$2" ] || fail "$1 printed '$actual', expected '$2'"
+}
+
+# Writes the lines after the file name, with CR LF breaks as the editor saves them.
+source_file() {
+    name=$1
+    shift
+    printf '%s\r\n' "$@" >"$name"
+}
+
+# Starts one case in the background, in a fresh folder and a subshell of its own; the cases
+# share nothing, so they run side by side and are reported in order afterwards.
+start_case() {
+    mkdir "$work/$1"
+    (cd "$work/$1" && "$1") >"$work/$1.log" 2>&1 &
+    echo "$!" >"$work/$1.pid"
+}
+
+report_case() {
+    wait "$(cat "$work/$1.pid")"
+    status=$?
+    cat "$work/$1.log"
+    if [ "$status" -eq 0 ]; then
+        passed=$((passed + 1))
+    else
+        echo "FAILED: $1"
+        failed=$((failed + 1))
+    fi
+}
+
+hello_program() {
+    source_file "$1.mod" "MODULE $1;" "FROM InOut IMPORT WriteString, WriteLn;" \
+        "BEGIN" "  WriteString('Hola'); WriteLn" "END $1."
+}
+
+hello_world() {
+    hello_program hola
+    compile hola
+    expect_line "^GENMAKE: dependencias de hola (hola.mod)$"
+    expect_line "^  + [0-9]* de la biblioteca de gm2$"
+    expect_line "^M2COMP: sin errores.$"
+    link hola
+    expect_line "^M2LINK: creado ./hola$"
+    expect_run hola "Hola"
+}
+
+local_modules_compile_first() {
+    source_file Util.def "DEFINITION MODULE Util;" "PROCEDURE Diez(): INTEGER;" "END Util."
+    source_file Util.mod "IMPLEMENTATION MODULE Util;" \
+        "PROCEDURE Diez(): INTEGER; BEGIN RETURN 10 END Diez;" "END Util."
+    source_file Pila.def "DEFINITION MODULE Pila;" "PROCEDURE Push(x: INTEGER);" \
+        "PROCEDURE Pop(): INTEGER;" "END Pila."
+    source_file Pila.mod "IMPLEMENTATION MODULE Pila;" "IMPORT Util;" \
+        "VAR s: ARRAY [0..9] OF INTEGER; n: CARDINAL;" \
+        "PROCEDURE Push(x: INTEGER); BEGIN s[n] := x; INC(n) END Push;" \
+        "PROCEDURE Pop(): INTEGER; BEGIN DEC(n); RETURN s[n] * Util.Diez() END Pop;" \
+        "BEGIN n := 0" "END Pila."
+    source_file prog.mod "MODULE prog;" "FROM InOut IMPORT WriteInt, WriteLn;" "IMPORT Pila;" \
+        "BEGIN Pila.Push(4); WriteInt(Pila.Pop(), 0); WriteLn" "END prog."
+    compile prog
+    expect_line "^  Util  *Util.mod$"
+    expect_line "^  Pila  *Pila.mod$"
+    [ "$(grep compilando out | tr '\n' ' ')" = \
+        "M2COMP: compilando Util.mod M2COMP: compilando Pila.mod M2COMP: compilando prog.mod " ] ||
+        fail "imports were not compiled first, deepest first"
+    link prog
+    expect_run prog "40"
+
+    # Up-to-date objects are kept; an object older than its definition module is rebuilt.
+    touch -d 2000-01-01 Util.o
+    compile prog
+    [ "$(grep compilando out | tr '\n' ' ')" = \
+        "M2COMP: compilando Util.mod M2COMP: compilando prog.mod " ] ||
+        fail "only the stale Util.o and the main module should compile"
+}
+
+upper_case_files() {
+    source_file COSA.DEF "DEFINITION MODULE COSA;" "PROCEDURE Hacer;" "END COSA."
+    source_file COSA.MOD "IMPLEMENTATION MODULE COSA;" "FROM InOut IMPORT WriteString;" \
+        "PROCEDURE Hacer; BEGIN WriteString('Cosa') END Hacer;" "END COSA."
+    source_file HOLA.MOD "MODULE HOLA;" "FROM InOut IMPORT WriteLn;" "IMPORT COSA;" \
+        "BEGIN COSA.Hacer; WriteLn" "END HOLA."
+    compile HOLA
+    expect_line "^  COSA  *COSA.MOD$"
+    expect_line "^M2COMP: compilando COSA.MOD$"
+    [ -f COSA.o ] || fail "object COSA.o expected"
+    [ -f HOLA.o ] || fail "object HOLA.o expected"
+    link HOLA
+    expect_run HOLA "Cosa"
+}
+
+syntax_error_leaves_no_object() {
+    echo "an object from an earlier compile" >mal.o
+    source_file mal.mod "MODULE mal;" "VAR x: INTEGER;" "BEGIN" "  x := ;" "END mal."
+    compile mal
+    expect_line "^mal.mod:4:[0-9]*: error: "
+    expect_line "^M2COMP: hay errores.$"
+    [ ! -e mal.o ] || fail "the old mal.o survived a failed compile"
+}
+
+# Stands in for a program left by an earlier successful link.
+old_program() {
+    printf '#!/bin/sh\necho old\n' >"$1"
+    chmod +x "$1"
+}
+
+failed_link_removes_old_program() {
+    source_file Dato.def "DEFINITION MODULE Dato;" "PROCEDURE Valor(): INTEGER;" "END Dato."
+    source_file Dato.mod "IMPLEMENTATION MODULE Dato;" \
+        "PROCEDURE Valor(): INTEGER; BEGIN RETURN 5 END Valor;" "END Dato."
+    source_file usa.mod "MODULE usa;" "FROM InOut IMPORT WriteInt, WriteLn;" "IMPORT Dato;" \
+        "BEGIN WriteInt(Dato.Valor(), 0); WriteLn" "END usa."
+    compile usa
+
+    # The linker itself fails: Dato.o holds no code.
+    echo "not an object" >Dato.o
+    old_program usa
+    link usa
+    expect_line "undefined reference"
+    expect_line "^M2LINK: no se ha podido enlazar usa.$"
+    [ ! -e usa ] || fail "the old program survived a failed link"
+
+    # An object is missing: the link is refused with a clear line.
+    rm Dato.o
+    old_program usa
+    link usa
+    expect_line "^M2LINK: falta Dato.o: compile Dato.mod.$"
+    [ ! -e usa ] || fail "the old program survived a refused link"
+}
+
+library_path_in_environment() {
+    LIBRARY_PATH=$work/nada
+    export LIBRARY_PATH
+    hello_program hola
+    compile hola
+    expect_line "^M2COMP: sin errores.$"
+    link hola
+    expect_run hola "Hola"
+}
+
+m2lib_is_gm2_pim_library() {
+    M2LIB=$pim
+    export M2LIB
+    source_file cuenta.mod "MODULE cuenta;" "FROM StrIO IMPORT WriteString, WriteLn;" \
+        "FROM NumberIO IMPORT WriteCard;" "BEGIN WriteString('n='); WriteCard(42, 0); WriteLn" \
+        "END cuenta."
+    compile cuenta
+    expect_line "^M2COMP: sin errores.$"
+    link cuenta
+    expect_run cuenta "n=42"
+}
+
+# Two library folders, one with a blank in its name; a local module shadows the library's.
+m2lib_list_with_blanks() {
+    mkdir vacia "mi lib"
+    (
+        cd "mi lib" || exit 1
+        for module in Lib Extra; do
+            source_file $module.def "DEFINITION MODULE $module;" "PROCEDURE Q(): INTEGER;" "END $module."
+        done
+        source_file Lib.mod "IMPLEMENTATION MODULE Lib;" "PROCEDURE Q(): INTEGER; BEGIN RETURN 7 END Q;" "END Lib."
+        source_file Extra.mod "IMPLEMENTATION MODULE Extra;" "PROCEDURE Q(): INTEGER; BEGIN RETURN 9 END Q;" "END Extra."
+        compile Lib && compile Extra
+    ) || exit 1
+    source_file Lib.def "DEFINITION MODULE Lib;" "PROCEDURE Q(): INTEGER;" "END Lib."
+    source_file Lib.mod "IMPLEMENTATION MODULE Lib;" "PROCEDURE Q(): INTEGER; BEGIN RETURN 8 END Q;" "END Lib."
+    source_file usa.mod "MODULE usa;" "FROM InOut IMPORT WriteInt, WriteLn;" "IMPORT Lib, Extra;" \
+        "BEGIN WriteInt(Lib.Q(), 0); WriteInt(Extra.Q(), 2); WriteLn" "END usa."
+    M2LIB="$PWD/vacia:$PWD/mi lib"
+    export M2LIB
+    compile usa
+    expect_line "^  Lib  *Lib.mod$"
+    expect_line "^  Extra  *$PWD/mi lib/Extra.mod$"
+    link usa
+    expect_run usa "8 9"
+}
+
+cases="hello_world local_modules_compile_first upper_case_files syntax_error_leaves_no_object
+failed_link_removes_old_program library_path_in_environment m2lib_is_gm2_pim_library
+m2lib_list_with_blanks"
+for case in $cases; do
+    start_case "$case"
+done
+for case in $cases; do
+    report_case "$case"
+done
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

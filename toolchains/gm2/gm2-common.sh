@@ -1,0 +1,138 @@
+# Shared set-up of the GNU Modula-2 adapter: environment, search paths, sources and dependencies.
+# Sourced by GENMAKE.EXE, M2COMP.exe and M2LINK.exe; the current directory is the source's directory.
+# The messages are Windows-1252 text (accents as octal escapes), as the editor reads the capture file.
+
+# The editor captures standard output only, and gm2 reports everything on standard error.
+exec 2>&1
+
+# gm2-12 takes its own library root from LIBRARY_PATH, so an inherited value breaks it.
+unset LIBRARY_PATH
+# The C locale keeps the diagnostics in plain ASCII (no typographic quotes).
+LC_ALL=C
+export LC_ALL
+
+if ! command -v gm2 >/dev/null 2>&1; then
+    echo "No se encuentra gm2: instale los paquetes gm2-12 y gm2."
+    exit 127
+fi
+M2_ROOT=$(gm2 -print-file-name=m2)
+M2_LINKS=
+M2_GM2L=$(gm2 -print-prog-name=gm2l)
+
+# Prints $1 as one single-quoted shell word, for the command lines run through eval.
+m2_quote() {
+    printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"
+}
+
+# Checks the module name argument; an empty one (a file named only ".MOD") cannot be built.
+m2_require_module() {
+    if [ -z "$1" ]; then
+        printf 'Falta el nombre del m\363dulo.\n'
+        exit 2
+    fi
+}
+
+# Prints the source file of module $1 in the current directory: $1.mod, else any case of ".mod".
+m2_source() {
+    if [ -f "$1.mod" ]; then
+        printf '%s\n' "$1.mod"
+        return 0
+    fi
+    for m2_candidate in "$1".[mM][oO][dD]; do
+        if [ -f "$m2_candidate" ]; then
+            printf '%s\n' "$m2_candidate"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Prints the extension options for source $1: definition modules are looked up with the same
+# letter case as its extension (HOLA.MOD reads COSA.DEF); gm2 falls back to ".def" on its own.
+m2_extensions() {
+    m2_ext=${1##*.}
+    printf '%s\n' "-fmod=$m2_ext -fdef=$(printf '%s' "$m2_ext" | tr modMOD defDEF)"
+}
+
+# The linker's archive step runs through a shell without quoting, so a library folder whose name
+# holds a blank or another special character is reached through a plain-named symbolic link.
+m2_link_safe_dir() {
+    case $m2_dir in
+        *[!A-Za-z0-9_./+-]*)
+            if [ -z "$M2_LINKS" ]; then
+                M2_LINKS=$(mktemp -d "${TMPDIR:-/tmp}/m2lib.XXXXXX") || exit 1
+                trap 'rm -rf "$M2_LINKS"' EXIT
+                m2_links=0
+            fi
+            m2_links=$((m2_links + 1))
+            ln -s "$m2_dir" "$M2_LINKS/$m2_links"
+            m2_dir=$M2_LINKS/$m2_links
+            ;;
+    esac
+}
+
+# Sets M2_INCLUDES to the quoted -I options: the current directory first, so that no library
+# module shadows a local one, then every folder of M2LIB (separated by ':').
+# $1 is "compile" or "link"; for "link", folders are made safe for the linker first.
+m2_includes() {
+    M2_INCLUDES="-I."
+    m2_rest=$M2LIB
+    while [ -n "$m2_rest" ]; do
+        m2_dir=${m2_rest%%:*}
+        case $m2_rest in
+            *:*) m2_rest=${m2_rest#*:} ;;
+            *) m2_rest= ;;
+        esac
+        if [ -n "$m2_dir" ]; then
+            if [ "$1" = link ]; then
+                m2_link_safe_dir
+            fi
+            M2_INCLUDES="$M2_INCLUDES $(m2_quote "-I$m2_dir")"
+        fi
+    done
+}
+
+# Runs gm2 on source $1 with the remaining arguments, the libraries every program needs (InOut
+# lives in log; pim needs iso) and the search path. "-x modula-2" because gm2 takes a file whose
+# extension is not exactly ".mod" for linker input and silently compiles nothing.
+m2_gm2() {
+    m2_file=$1
+    shift
+    eval "gm2 -flibs=pim,log,iso -fdiagnostics-plain-output $M2_INCLUDES" \
+        "-x modula-2 $(m2_extensions "$m2_file") \"\$@\" \"\$m2_file\""
+}
+
+# Prints every module that source $1 depends on, transitively and itself included, deepest first,
+# one line each: the name, a tab, and its file (empty when no file was found). gm2l stops at the
+# first module it cannot find, so the list ends there.
+m2_dependencies() {
+    eval "\"\$M2_GM2L\" $(m2_extensions "$1") $M2_INCLUDES" \
+        '-I"$M2_ROOT/m2pim" -I"$M2_ROOT/m2log" -I"$M2_ROOT/m2iso" "$1"' 2>/dev/null |
+        sed -n -e "s/ FOR 'C'\$//" \
+            -e 's/^# \([^ ][^ ]*\)  *[0-9][0-9]* no source file found for module .*/\1	/p' \
+            -e 's/^# \([^ ][^ ]*\)  *[0-9][0-9]* \(.*\)/\1	\2/p'
+}
+
+# True when file $1 is a local implementation or program module (not a definition-only module,
+# not a library file).
+m2_is_local_source() {
+    case $1 in
+        */*) return 1 ;;
+        *.[mM][oO][dD]) return 0 ;;
+        *) return 1 ;;
+    esac
+}
+
+# True when the object of source $1 (named after the file, not the module) is missing or older
+# than the source or its definition module.
+m2_out_of_date() {
+    m2_base=${1%.*}
+    [ -f "$m2_base.o" ] || return 0
+    [ "$1" -nt "$m2_base.o" ] && return 0
+    for m2_definition in "$m2_base".[dD][eE][fF]; do
+        if [ -f "$m2_definition" ] && [ "$m2_definition" -nt "$m2_base.o" ]; then
+            return 0
+        fi
+    done
+    return 1
+}
