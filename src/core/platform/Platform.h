@@ -40,7 +40,8 @@ std::optional<std::string> findInPath(const std::string &name);
 enum class StandardInput { Inherit, Null };
 
 // Starts program with the arguments in the current directory with this
-// process's environment, and waits for it. -1 when it cannot be started.
-int runAndWait(const std::vector<std::string> &argv, StandardInput input = StandardInput::Inherit);
+// process's environment, and waits for it: its exit code, or nullopt when it
+// cannot be started (any exit code, -1 included, means it ran).
+std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input = StandardInput::Inherit);
 
 } // namespace zelkated::platform

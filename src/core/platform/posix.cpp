@@ -107,10 +107,10 @@ std::optional<std::string> findInPath(const std::string &name)
     return std::nullopt;
 }
 
-int runAndWait(const std::vector<std::string> &argv, StandardInput input)
+std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input)
 {
     if (argv.empty())
-        return -1;
+        return std::nullopt;
     std::vector<char *> args;
     for (const auto &a : argv)
         args.push_back(const_cast<char *>(a.c_str()));
@@ -124,12 +124,12 @@ int runAndWait(const std::vector<std::string> &argv, StandardInput input)
     const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
-        return -1;
+        return std::nullopt;
 
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
-            return -1;
+            return std::nullopt;
     }
     if (WIFEXITED(status))
         return WEXITSTATUS(status);

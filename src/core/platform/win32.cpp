@@ -101,10 +101,10 @@ std::optional<std::string> findInPath(const std::string &name)
     return std::string(buffer, n);
 }
 
-int runAndWait(const std::vector<std::string> &argv, StandardInput input)
+std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input)
 {
     if (argv.empty())
-        return -1;
+        return std::nullopt;
     // The interpreter receives its words joined by blanks, as typed at a prompt.
     std::string commandLine;
     for (const auto &arg : argv) {
@@ -129,7 +129,7 @@ int runAndWait(const std::vector<std::string> &argv, StandardInput input)
     if (nul != INVALID_HANDLE_VALUE)
         CloseHandle(nul);
     if (!started)
-        return -1;
+        return std::nullopt;
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);

@@ -1,0 +1,165 @@
+// The compile, link and run scripts as data, in the Windows batch or the POSIX shell dialect.
+#include "core/BuildScript.h"
+
+#include "core/LineSplit.h"
+
+#include <initializer_list>
+#include <string_view>
+
+namespace zelkated {
+namespace {
+
+constexpr std::string_view captureFile = "comp.tmp";
+
+bool isWindows(PathRules rules)
+{
+    return rules.kind == PathRules::Kind::Windows;
+}
+
+// "Directory without separator, then a separator": unlike the directory with
+// separator, a root gets a second one (C:\ gives C:\\).
+std::string dirThenSeparator(std::string_view path, PathRules rules)
+{
+    return dirWithoutSeparator(path, rules) + rules.separator();
+}
+
+// The batch reader expands "%" even inside quotes; doubled, it reads back as one.
+std::string batchText(std::string_view value)
+{
+    std::string text;
+    for (const char c : value) {
+        text += c;
+        if (c == '%')
+            text += '%';
+    }
+    return text;
+}
+
+std::string batchQuoted(std::string_view value)
+{
+    return '"' + batchText(value) + '"';
+}
+
+bool holdsBatchMetacharacter(std::string_view value)
+{
+    return value.find_first_of("&|<>^()\"") != std::string_view::npos;
+}
+
+// A piece that stands without quotes in the script is quoted only when cmd
+// would read a metacharacter in it; otherwise it is written as it is.
+std::string batchBare(std::string_view value)
+{
+    return holdsBatchMetacharacter(value) ? batchQuoted(value) : batchText(value);
+}
+
+std::string shellQuoted(std::string_view value)
+{
+    std::string text = "'";
+    for (const char c : value) {
+        if (c == '\'')
+            text += "'\\''";
+        else
+            text += c;
+    }
+    return text + "'";
+}
+
+std::string quoted(std::string_view value, PathRules rules)
+{
+    return isWindows(rules) ? batchQuoted(value) : shellQuoted(value);
+}
+
+BuildScript emptyScript(std::string_view placePath, PathRules rules)
+{
+    BuildScript script;
+    script.fileName = isWindows(rules) ? "temp.bat" : "temp.sh";
+    script.lineBreak = isWindows(rules) ? "\r\n" : "\n";
+    script.directory = dirWithSeparator(placePath, rules);
+    script.currentDirectory = dirThenSeparator(placePath, rules);
+    return script;
+}
+
+struct ToolCall {
+    std::string_view tool;
+    std::string_view option;
+    std::string_view redirection;
+};
+
+// Compile and link differ only in their tool lines and, in batch, the "cls"
+// of the link; both run in the executable's directory and move into the source's.
+BuildScript toolScript(const ScriptInputs &in, PathRules rules, bool batchClearsScreen,
+                       std::initializer_list<ToolCall> calls)
+{
+    BuildScript script = emptyScript(in.executablePath, rules);
+    auto &lines = script.lines;
+    const std::string sourceDir = dirWithSeparator(in.sourcePath, rules);
+    if (isWindows(rules)) {
+        lines = {"@Echo off", "Break Off"};
+        if (batchClearsScreen)
+            lines.push_back("cls");
+        lines.push_back(holdsBatchMetacharacter(in.libraryDir) ? "SET \"M2LIB=" + batchText(in.libraryDir) + '"'
+                                                               : "SET M2LIB=" + batchText(in.libraryDir));
+        lines.push_back("cd /d " + batchQuoted(sourceDir));
+    } else {
+        lines.push_back("M2LIB=" + shellQuoted(in.libraryDir) + "; export M2LIB");
+        lines.push_back("cd " + shellQuoted(sourceDir));
+    }
+    const std::string module = ModuleName(in.sourcePath, rules);
+    const std::string capture = dirWithSeparator(in.executablePath, rules) + std::string(captureFile);
+    for (const auto &call : calls) {
+        lines.push_back(quoted(in.compilerDir + rules.separator() + std::string(call.tool), rules) + ' '
+                        + quoted(module, rules) + std::string(call.option) + std::string(call.redirection)
+                        + quoted(capture, rules));
+    }
+    return script;
+}
+
+} // namespace
+
+std::string BuildScript::text() const
+{
+    return joinLines(lines, lineBreak);
+}
+
+BuildScript compileScript(const ScriptInputs &inputs, PathRules rules)
+{
+    return toolScript(inputs, rules, false,
+                      {{"GENMAKE.EXE", "", " >> "}, {"M2COMP.exe", " /m", " >> "}});
+}
+
+BuildScript linkScript(const ScriptInputs &inputs, PathRules rules)
+{
+    return toolScript(inputs, rules, true, {{"M2LINK.exe", " /k", " > "}});
+}
+
+BuildScript runScript(const ScriptInputs &inputs, PathRules rules)
+{
+    BuildScript script = emptyScript(inputs.sourcePath, rules);
+    script.needsWindow = true;
+    const std::string module = ModuleName(inputs.sourcePath, rules);
+    const std::string sourceDir = dirThenSeparator(inputs.sourcePath, rules);
+    if (isWindows(rules)) {
+        script.lines = {
+            "@Echo off",
+            "Break Off",
+            "cd " + batchBare(sourceDir),
+            "cls",
+            batchBare(module) + "  " + inputs.runParameters,
+            "Echo.",
+            "Echo.",
+            "Echo.",
+            "pause",
+        };
+    } else {
+        script.lines = {
+            "cd " + shellQuoted(sourceDir),
+            "clear",
+            shellQuoted("./" + module) + "  " + inputs.runParameters,
+            "echo; echo; echo",
+            "printf '%s' 'Pulse Intro para continuar . . . '; read dummy",
+        };
+    }
+    return script;
+}
+
+} // namespace zelkated

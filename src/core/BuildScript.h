@@ -1,0 +1,36 @@
+// The compile, link and run scripts as data, in the Windows batch or the POSIX shell dialect.
+#pragma once
+
+#include "core/PathRules.h"
+
+#include <string>
+#include <vector>
+
+namespace zelkated {
+
+// Everything a script is made from, read at the moment it is written.
+struct ScriptInputs {
+    std::string sourcePath;     // full path of the document being built
+    std::string compilerDir;    // used unchanged, no trailing separator
+    std::string libraryDir;     // what GetLibraryPath returns
+    std::string runParameters;  // the user's own words, written raw
+    std::string executablePath; // full path of our own executable
+};
+
+struct BuildScript {
+    std::string fileName;          // "temp.bat" or "temp.sh"; run and deleted by this bare name
+    std::vector<std::string> lines;
+    std::string lineBreak;
+    std::string directory;         // ends with a separator; the script is written here
+    std::string currentDirectory;  // the same place, entered as "without separator, then one" (C:\ gives C:\\)
+    bool needsWindow = false;      // the run script waits for a key in a console of its own
+
+    std::string path() const { return directory + fileName; }
+    std::string text() const;
+};
+
+BuildScript compileScript(const ScriptInputs &inputs, PathRules rules);
+BuildScript linkScript(const ScriptInputs &inputs, PathRules rules);
+BuildScript runScript(const ScriptInputs &inputs, PathRules rules);
+
+} // namespace zelkated

@@ -1,0 +1,105 @@
+// Runs a build script through the command interpreter and waits for it.
+#include "core/ScriptRunner.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace zelkated {
+namespace {
+
+// An empty value names nothing that could be started.
+std::optional<std::string> nonEmpty(std::optional<std::string> value)
+{
+    return value && !value->empty() ? value : std::nullopt;
+}
+
+std::optional<std::string> batchInterpreter(const CommandLookup &lookup)
+{
+    if (auto comspec = nonEmpty(lookup.environmentVariable("COMSPEC")))
+        return comspec;
+    return lookup.findInPath("CMD.EXE");
+}
+
+bool hasDisplay(const CommandLookup &lookup)
+{
+    return nonEmpty(lookup.environmentVariable("DISPLAY")) || nonEmpty(lookup.environmentVariable("WAYLAND_DISPLAY"));
+}
+
+std::optional<std::string> terminal(const CommandLookup &lookup)
+{
+    if (auto chosen = nonEmpty(lookup.environmentVariable("TERMINAL")))
+        return chosen;
+    for (const char *name : {"xterm", "x-terminal-emulator"}) {
+        if (auto found = lookup.findInPath(name))
+            return found;
+    }
+    return std::nullopt;
+}
+
+void writeScript(const BuildScript &script)
+{
+    const std::string path = script.path();
+    const std::string text = script.text();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const bool opened = out.is_open();
+    out.write(text.data(), std::streamsize(text.size()));
+    out.close();
+    if (!out) {
+        // A half-written script must never be run by a later build.
+        if (opened)
+            platform::deleteFile(path);
+        throw std::runtime_error("Cannot create file " + path);
+    }
+}
+
+} // namespace
+
+CommandLookup platformLookup()
+{
+    return {platform::environmentVariable, platform::findInPath};
+}
+
+ScriptCommand scriptCommand(const BuildScript &script, PathRules::Kind dialect, const CommandLookup &lookup)
+{
+    if (dialect == PathRules::Kind::Windows) {
+        const auto interpreter = batchInterpreter(lookup);
+        if (!interpreter)
+            return {};
+        return {{*interpreter, "/c", script.fileName}};
+    }
+    std::vector<std::string> shell{"/bin/sh", "./" + script.fileName};
+    if (!script.needsWindow)
+        return {shell};
+    if (hasDisplay(lookup)) {
+        if (const auto window = terminal(lookup)) {
+            shell.insert(shell.begin(), {*window, "-e"});
+            return {shell};
+        }
+    }
+    return {shell, platform::StandardInput::Null};
+}
+
+ScriptRunner::ScriptRunner()
+    : m_chooser([](const BuildScript &script) {
+          return scriptCommand(script, platform::pathRules().kind, platformLookup());
+      })
+{
+}
+
+ScriptRunner::ScriptRunner(CommandChooser chooser)
+    : m_chooser(std::move(chooser))
+{
+}
+
+bool ScriptRunner::run(const BuildScript &script) const
+{
+    writeScript(script);
+    platform::setCurrentDirectory(script.currentDirectory);
+    // Chosen only now: a PATH search may look into the directory just entered.
+    const ScriptCommand command = m_chooser(script);
+    const auto result = platform::runAndWait(command.argv, command.input);
+    platform::deleteFile(script.fileName);
+    return result.has_value();
+}
+
+} // namespace zelkated

@@ -1,0 +1,53 @@
+// Runs a build script through the command interpreter and waits for it.
+#pragma once
+
+#include "core/BuildScript.h"
+#include "core/platform/Platform.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelkated {
+
+// How the interpreter is started for a script.
+struct ScriptCommand {
+    std::vector<std::string> argv; // empty when no interpreter is found
+    platform::StandardInput input = platform::StandardInput::Inherit;
+};
+
+// What the choice of command looks at, as lookups, so the choice stays pure.
+struct CommandLookup {
+    std::function<std::optional<std::string>(const std::string &)> environmentVariable;
+    std::function<std::optional<std::string>(const std::string &)> findInPath;
+};
+
+CommandLookup platformLookup();
+
+// Batch: COMSPEC, else CMD.EXE along PATH, with "/c" and the bare script name.
+// Shell: /bin/sh with ./ and the script name; a script that needs a window
+// gets a terminal when there is a display and one can be found, and reads
+// /dev/null otherwise, so its final prompt never waits for a key nobody sees.
+ScriptCommand scriptCommand(const BuildScript &script, PathRules::Kind dialect, const CommandLookup &lookup);
+
+class ScriptRunner {
+public:
+    using CommandChooser = std::function<ScriptCommand(const BuildScript &)>;
+
+    // Chooses the command as this platform does.
+    ScriptRunner();
+    explicit ScriptRunner(CommandChooser chooser);
+
+    // Writes the script (replacing an earlier one), moves the process into the
+    // script's current directory for good, runs the script and waits, then
+    // deletes it by its bare name. False only when the interpreter cannot be
+    // started. A script that cannot be written throws std::runtime_error
+    // "Cannot create file <path>" before the current directory changes.
+    bool run(const BuildScript &script) const;
+
+private:
+    CommandChooser m_chooser;
+};
+
+} // namespace zelkated

@@ -1,0 +1,88 @@
+// The real compile, link and run scripts driving the GNU Modula-2 adapter of toolchains/gm2.
+#include "core/BuildCommands.h"
+
+#include "core/BuildSandbox.h"
+#include "core/platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace zelkated;
+using namespace zelkated::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The capture file as the build commands read it: its text, then it is gone.
+std::string takeCapture(const fs::path &capture)
+{
+    const std::string text = readFile(capture);
+    fs::remove(capture);
+    return text;
+}
+
+} // namespace
+
+class Gm2Toolchain : public BuildSandbox {
+protected:
+    void SetUp() override
+    {
+        BuildSandbox::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (!platform::findInPath("gm2"))
+            GTEST_SKIP() << "gm2 is not installed";
+        fs::create_directories(m_root / "exe");
+        fs::create_directories(m_root / "src");
+        fs::create_directories(m_root / "lib");
+    }
+
+    // The program's output lands in a file through the run parameters, which
+    // the run script passes on as shell words.
+    ScriptInputs inputsFor(const std::string &file) const
+    {
+        return {(m_root / "src" / file).string(), ZELKATED_SOURCE_DIR "/toolchains/gm2", (m_root / "lib").string(),
+                "> salida.txt", (m_root / "exe" / "ZelkatEd").string()};
+    }
+
+    fs::path capture() const { return m_root / "exe" / "comp.tmp"; }
+};
+
+TEST_F(Gm2Toolchain, ProgramsCompileLinkAndRun)
+{
+    writeFile(m_root / "src" / "Hola.mod",
+              "MODULE Hola;\nFROM InOut IMPORT WriteString, WriteLn;\n"
+              "BEGIN\n  WriteString(\"Hola\"); WriteLn\nEND Hola.\n");
+    writeFile(m_root / "src" / "Saludo.def", "DEFINITION MODULE Saludo;\nPROCEDURE Saluda;\nEND Saludo.\n");
+    writeFile(m_root / "src" / "Saludo.mod",
+              "IMPLEMENTATION MODULE Saludo;\nFROM InOut IMPORT WriteString, WriteLn;\n"
+              "PROCEDURE Saluda;\nBEGIN\n  WriteString(\"Hola desde Saludo\"); WriteLn\nEND Saluda;\nEND Saludo.\n");
+    writeFile(m_root / "src" / "Usa.mod", "MODULE Usa;\nIMPORT Saludo;\nBEGIN\n  Saludo.Saluda\nEND Usa.\n");
+
+    const std::pair<const char *, const char *> programs[] = {{"Hola.mod", "Hola\n"},
+                                                              {"Usa.mod", "Hola desde Saludo\n"}};
+    for (const auto &[file, output] : programs) {
+        SCOPED_TRACE(file);
+        const ScriptInputs inputs = inputsFor(file);
+        ASSERT_TRUE(CompileModule(inputs));
+        const std::string compiled = takeCapture(capture());
+        EXPECT_EQ(compiled.find(": error:"), std::string::npos) << compiled;
+        ASSERT_TRUE(LinkModule(inputs));
+        const std::string linked = takeCapture(capture());
+        ASSERT_TRUE(fs::exists(m_root / "src" / ModuleName(file, PathRules::posix()))) << linked;
+        EXPECT_TRUE(RunModule(inputs));
+        EXPECT_EQ(readFile(m_root / "src" / "salida.txt"), output);
+        EXPECT_EQ(fs::current_path(), m_root / "src");
+    }
+}
+
+TEST_F(Gm2Toolchain, ASyntaxErrorReachesTheCaptureAsFileLineColumn)
+{
+    writeFile(m_root / "src" / "Mal.mod",
+              "MODULE Mal;\nFROM InOut IMPORT WriteString;\nBEGIN\n  WriteString(\"x\" 1)\nEND Mal.\n");
+    ASSERT_TRUE(CompileModule(inputsFor("Mal.mod")));
+    const std::string compiled = readFile(capture());
+    EXPECT_NE(compiled.find("\nMal.mod:4:19: error: "), std::string::npos) << compiled;
+    EXPECT_EQ(fs::current_path(), m_root / "exe");
+}

@@ -1,0 +1,207 @@
+// The command chosen for a script, and the runner for real with a fake toolchain of shell scripts.
+#include "core/BuildCommands.h"
+
+#include "core/BuildSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+using namespace zelkated;
+using namespace zelkated::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+CommandLookup lookupOf(std::map<std::string, std::string> environment, std::map<std::string, std::string> path)
+{
+    auto find = [](std::map<std::string, std::string> values) {
+        return [values = std::move(values)](const std::string &name) -> std::optional<std::string> {
+            const auto it = values.find(name);
+            return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+        };
+    };
+    return {find(std::move(environment)), find(std::move(path))};
+}
+
+void writeProgram(const fs::path &path, const std::string &text)
+{
+    writeFile(path, "#!/bin/sh\n" + text);
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+}
+
+} // namespace
+
+TEST(ScriptCommand, ChoosesTheInterpreterAndTheWindow)
+{
+    using platform::StandardInput;
+    const ScriptInputs winInputs{R"(C:\SRC\HOLA.MOD)", "", "", "", R"(C:\Z\Z.EXE)"};
+    const ScriptInputs posixInputs{"/src/hola.mod", "", "", "", "/z/ZelkatEd"};
+    const BuildScript batchCompile = compileScript(winInputs, PathRules::windows());
+    const BuildScript batchRun = runScript(winInputs, PathRules::windows());
+    const BuildScript shellCompile = compileScript(posixInputs, PathRules::posix());
+    const BuildScript shellRun = runScript(posixInputs, PathRules::posix());
+    const std::vector<std::string> sh{"/bin/sh", "./temp.sh"};
+    const std::map<std::string, std::string> terminals{{"xterm", "/usr/bin/xterm"},
+                                                       {"x-terminal-emulator", "/usr/bin/x-terminal-emulator"}};
+
+    struct Case {
+        const char *name;
+        const BuildScript &script;
+        PathRules::Kind dialect;
+        CommandLookup lookup;
+        std::vector<std::string> argv;
+        StandardInput input;
+    };
+    const Case cases[] = {
+        {"COMSPEC", batchCompile, PathRules::Kind::Windows,
+         lookupOf({{"COMSPEC", R"(C:\WINNT\system32\cmd.exe)"}}, {{"CMD.EXE", R"(C:\OTRO\CMD.EXE)"}}),
+         {R"(C:\WINNT\system32\cmd.exe)", "/c", "temp.bat"}, StandardInput::Inherit},
+        {"CMD.EXE along PATH", batchRun, PathRules::Kind::Windows,
+         lookupOf({{"COMSPEC", ""}}, {{"CMD.EXE", R"(C:\OTRO\CMD.EXE)"}}),
+         {R"(C:\OTRO\CMD.EXE)", "/c", "temp.bat"}, StandardInput::Inherit},
+        {"no interpreter", batchCompile, PathRules::Kind::Windows, lookupOf({}, {}), {}, StandardInput::Inherit},
+        {"compile needs no window", shellCompile, PathRules::Kind::Posix,
+         lookupOf({{"DISPLAY", ":0"}, {"TERMINAL", "foot"}}, terminals), sh, StandardInput::Inherit},
+        {"TERMINAL first", shellRun, PathRules::Kind::Posix,
+         lookupOf({{"DISPLAY", ":0"}, {"TERMINAL", "foot"}}, terminals),
+         {"foot", "-e", "/bin/sh", "./temp.sh"}, StandardInput::Inherit},
+        {"xterm on Wayland", shellRun, PathRules::Kind::Posix,
+         lookupOf({{"WAYLAND_DISPLAY", "wayland-0"}, {"TERMINAL", ""}}, terminals),
+         {"/usr/bin/xterm", "-e", "/bin/sh", "./temp.sh"}, StandardInput::Inherit},
+        {"x-terminal-emulator last", shellRun, PathRules::Kind::Posix,
+         lookupOf({{"DISPLAY", ":0"}}, {{"x-terminal-emulator", "/usr/bin/x-terminal-emulator"}}),
+         {"/usr/bin/x-terminal-emulator", "-e", "/bin/sh", "./temp.sh"}, StandardInput::Inherit},
+        {"display without terminal", shellRun, PathRules::Kind::Posix, lookupOf({{"DISPLAY", ":0"}}, {}), sh,
+         StandardInput::Null},
+        {"no display", shellRun, PathRules::Kind::Posix,
+         lookupOf({{"DISPLAY", ""}, {"TERMINAL", "foot"}}, terminals), sh, StandardInput::Null},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScriptCommand command = scriptCommand(c.script, c.dialect, c.lookup);
+        EXPECT_EQ(command.argv, c.argv);
+        EXPECT_EQ(command.input, c.input);
+    }
+}
+
+// A temporary tree: exe/ (our executable's folder, where comp.tmp lands),
+// tools/ (a fake toolchain that logs what it was given), lib/ and src/.
+class ScriptRunnerTest : public BuildSandbox {
+protected:
+    void SetUp() override
+    {
+        BuildSandbox::SetUp();
+        if (HasFatalFailure())
+            return;
+        fs::create_directories(m_root / "exe");
+        fs::create_directories(m_root / "tools");
+        m_log = m_root / "tools.log";
+        for (const char *tool : {"GENMAKE.EXE", "M2COMP.exe", "M2LINK.exe"}) {
+            writeProgram(m_root / "tools" / tool,
+                         "{ echo \"tool=${0##*/}\"; echo \"args=$*\"; echo \"cwd=$(pwd -P)\"; echo \"M2LIB=$M2LIB\"; } >> '"
+                             + m_log.string() + "'\necho \"${0##*/} $*\"\n");
+        }
+        useSource("src", "HOLA.mod", "lib");
+    }
+
+    // Places a source, and the program a link would have built from it, in a
+    // folder of that name; the program logs its arguments and where it ran.
+    void useSource(const std::string &folder, const std::string &file, const std::string &library)
+    {
+        m_src = m_root / folder;
+        fs::create_directories(m_src);
+        fs::create_directories(m_root / library);
+        writeFile(m_src / file, "MODULE x; END x.\n");
+        const std::string module = file.substr(0, file.rfind('.'));
+        writeProgram(m_src / module, "{ echo \"args=$#:$*\"; pwd -P; } > '" + (m_root / "ran.log").string()
+                                         + "'\necho programa\n");
+        m_inputs = {(m_src / file).string(), (m_root / "tools").string(), (m_root / library).string(),
+                    "uno \"dos tres\"", (m_root / "exe" / "ZelkatEd").string()};
+    }
+
+    std::string logEntry(const std::string &tool, const std::string &args) const
+    {
+        return "tool=" + tool + "\nargs=" + args + "\ncwd=" + m_src.string() + "\nM2LIB=" + m_inputs.libraryDir + "\n";
+    }
+
+    fs::path m_log, m_src;
+    ScriptInputs m_inputs;
+};
+
+TEST_F(ScriptRunnerTest, CompileAppendsToTheCaptureAndLinkReplacesIt)
+{
+    const fs::path capture = m_root / "exe" / "comp.tmp";
+    writeFile(capture, "antes\n");
+
+    EXPECT_TRUE(CompileModule(m_inputs));
+    EXPECT_EQ(readFile(capture), "antes\nGENMAKE.EXE HOLA\nM2COMP.exe HOLA /m\n");
+    EXPECT_EQ(readFile(m_log), logEntry("GENMAKE.EXE", "HOLA") + logEntry("M2COMP.exe", "HOLA /m"));
+    EXPECT_EQ(fs::current_path(), m_root / "exe");
+    EXPECT_FALSE(fs::exists(m_root / "exe" / "temp.sh"));
+
+    fs::current_path(m_root);
+    EXPECT_TRUE(LinkModule(m_inputs));
+    EXPECT_EQ(readFile(capture), "M2LINK.exe HOLA /k\n");
+    EXPECT_EQ(fs::current_path(), m_root / "exe");
+    EXPECT_FALSE(fs::exists(m_root / "exe" / "temp.sh"));
+}
+
+TEST_F(ScriptRunnerTest, RunStartsTheProgramInTheSourceFolderWithRawParameters)
+{
+    EXPECT_TRUE(RunModule(m_inputs));
+    EXPECT_EQ(readFile(m_root / "ran.log"), "args=2:uno dos tres\n" + m_src.string() + "\n");
+    EXPECT_EQ(fs::current_path(), m_src);
+    EXPECT_FALSE(fs::exists(m_src / "temp.sh"));
+}
+
+TEST_F(ScriptRunnerTest, AnInterpreterThatCannotStartGivesFalseAndTheScriptIsStillDeleted)
+{
+    const std::vector<std::string> missing[] = {{}, {(m_root / "no-shell").string(), "./temp.sh"}};
+    for (const auto &argv : missing) {
+        const ScriptRunner runner([&argv](const BuildScript &) { return ScriptCommand{argv}; });
+        EXPECT_FALSE(CompileModule(m_inputs, runner));
+        EXPECT_FALSE(fs::exists(m_root / "exe" / "temp.sh"));
+        EXPECT_EQ(fs::current_path(), m_root / "exe");
+    }
+    EXPECT_FALSE(fs::exists(m_log));
+}
+
+TEST_F(ScriptRunnerTest, AScriptThatCannotBeWrittenThrowsBeforeAnythingChanges)
+{
+    // A missing folder, and a folder in which temp.sh is taken by a directory.
+    fs::create_directories(m_root / "exe" / "temp.sh");
+    const fs::path executables[] = {m_root / "gone" / "ZelkatEd", m_root / "exe" / "ZelkatEd"};
+    fs::current_path(m_root);
+    for (const auto &executable : executables) {
+        SCOPED_TRACE(executable.string());
+        m_inputs.executablePath = executable.string();
+        try {
+            CompileModule(m_inputs);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error &error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot create file " + (executable.parent_path() / "temp.sh").string());
+        }
+        EXPECT_EQ(fs::current_path(), m_root);
+    }
+    EXPECT_FALSE(fs::exists(m_log));
+    EXPECT_TRUE(fs::is_directory(m_root / "exe" / "temp.sh"));
+}
+
+TEST_F(ScriptRunnerTest, ShellMetacharactersInNamesRunNoOtherCommand)
+{
+    const std::string inject = "$(touch canary);touch canary|touch canary'&touch canary`touch canary`";
+    useSource("src " + inject, "M'$(touch canary);x.mod", "lib" + inject);
+    const std::string module = "M'$(touch canary);x";
+
+    EXPECT_TRUE(CompileModule(m_inputs));
+    EXPECT_TRUE(LinkModule(m_inputs));
+    EXPECT_TRUE(RunModule(m_inputs));
+
+    EXPECT_EQ(readFile(m_log), logEntry("GENMAKE.EXE", module) + logEntry("M2COMP.exe", module + " /m")
+                                   + logEntry("M2LINK.exe", module + " /k"));
+    EXPECT_EQ(readFile(m_root / "ran.log"), "args=2:uno dos tres\n" + m_src.string() + "\n");
+    for (const auto &entry : fs::recursive_directory_iterator(m_root))
+        EXPECT_NE(entry.path().filename(), "canary") << entry.path();
+}
