@@ -1,0 +1,275 @@
+// Cuts one line of Modula-2 text (Windows-1252 bytes) into coloured token runs.
+#include "editor/Modula2Tokenizer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace zelkated {
+namespace {
+
+using Attribute = Modula2Tokenizer::Attribute;
+using State = Modula2Tokenizer::State;
+using Run = Modula2Tokenizer::Run;
+
+constexpr std::array<std::string_view, 61> kKeywords = {
+    "ABS", "AND", "ARRAY", "BEGIN", "BOOLEAN", "BY", "CAP", "CARDINAL", "CASE", "CHAR",
+    "CHR", "CONST", "DEC", "DEFINITION", "DIV", "DO", "ELSE", "ELSIF", "END", "EXIT",
+    "EXPORT", "FLOAT", "FOR", "FROM", "HALT", "IF", "IMPLEMENTATION", "IMPORT", "IN", "INC",
+    "INTEGER", "LONG", "LOOP", "MAX", "MIN", "MOD", "MODULE", "NEW", "NOT", "ODD",
+    "OF", "OR", "ORD", "POINTER", "PROCEDURE", "QUALIFIED", "REAL", "RECORD", "REPEAT", "RETURN",
+    "SET", "SIZE", "THEN", "TO", "TRUNC", "TYPE", "UNTIL", "VAL", "VAR", "WHILE",
+    "WITH",
+};
+
+// A word of up to 16 bytes packed big-endian into two integers, zero-padded:
+// keys compare as the words do, without a string comparison per probe.
+struct WordKey {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    auto operator<=>(const WordKey &) const = default;
+
+    constexpr void set(std::size_t i, unsigned char c)
+    {
+        (i < 8 ? high : low) |= std::uint64_t(c) << (56 - 8 * (i % 8));
+    }
+};
+
+constexpr std::size_t kLongestKeyword = std::ranges::max(kKeywords, {}, &std::string_view::size).size();
+static_assert(kLongestKeyword <= 16);
+
+constexpr std::array<WordKey, kKeywords.size()> kKeywordKeys = [] {
+    std::array<WordKey, kKeywords.size()> keys;
+    for (std::size_t k = 0; k < kKeywords.size(); ++k)
+        for (std::size_t i = 0; i < kKeywords[k].size(); ++i)
+            keys[k].set(i, static_cast<unsigned char>(kKeywords[k][i]));
+    return keys;
+}();
+static_assert(std::ranges::adjacent_find(kKeywordKeys, std::ranges::greater_equal()) == kKeywordKeys.end(),
+              "the keyword set must be sorted and free of duplicates for the binary search");
+
+// What the first byte of a token decides.
+enum Lead : std::uint8_t { LeadSymbol, LeadSpace, LeadWord, LeadDigit, LeadParen, LeadSlash, LeadDollar, LeadHash, LeadQuote };
+
+// What a byte may continue.
+enum Member : std::uint8_t {
+    InSpace = 1,
+    InWord = 2,     // letters, digits, "_"
+    InDigits = 4,
+    InHex = 8,
+    InNumber = 16,  // digits, ".", "e", "E"; "x" switches to hexadecimal
+};
+
+struct CharTables {
+    std::array<std::uint8_t, 256> lead{};
+    std::array<std::uint8_t, 256> member{};
+};
+
+constexpr CharTables makeTables()
+{
+    CharTables t;
+    for (int c = 0; c < 256; ++c) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        const bool digit = c >= '0' && c <= '9';
+        const bool space = (c >= 1 && c <= 32) && c != 10 && c != 13;
+        std::uint8_t m = 0;
+        if (space)
+            m |= InSpace;
+        if (letter || digit || c == '_')
+            m |= InWord;
+        if (digit)
+            m |= InDigits | InNumber;
+        if (digit || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))
+            m |= InHex;
+        if (c == '.' || c == 'e' || c == 'E')
+            m |= InNumber;
+        t.member[c] = m;
+
+        std::uint8_t l = LeadSymbol;
+        if (space)
+            l = LeadSpace;
+        else if (letter || c == '_')
+            l = LeadWord;
+        else if (digit)
+            l = LeadDigit;
+        else if (c == '(')
+            l = LeadParen;
+        else if (c == '/')
+            l = LeadSlash;
+        else if (c == '$')
+            l = LeadDollar;
+        else if (c == '#')
+            l = LeadHash;
+        else if (c == '\'')
+            l = LeadQuote;
+        t.lead[c] = l;
+    }
+    return t;
+}
+
+constexpr CharTables kTables = makeTables();
+
+inline bool isMember(unsigned char c, Member m)
+{
+    return kTables.member[c] & m;
+}
+
+// Index just past the first "*)" whose "*" stands at or after from, or npos.
+std::size_t commentEnd(const unsigned char *s, std::size_t n, std::size_t from)
+{
+    std::size_t i = from + 1;
+    while (i < n) {
+        const void *p = std::memchr(s + i, ')', n - i);
+        if (!p)
+            return std::string_view::npos;
+        const std::size_t j = static_cast<const unsigned char *>(p) - s;
+        if (s[j - 1] == '*')
+            return j + 1;
+        i = j + 1;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t skip(const unsigned char *s, std::size_t n, std::size_t i, Member m)
+{
+    while (i < n && isMember(s[i], m))
+        ++i;
+    return i;
+}
+
+// A digit, then digits, "." and "E" in any case of "e"; a ".." ends the number
+// before its first dot, and an "x" turns the rest into hexadecimal digits.
+std::size_t numberEnd(const unsigned char *s, std::size_t n, std::size_t i)
+{
+    for (++i; i < n; ++i) {
+        const unsigned char c = s[i];
+        if (c == 'x')
+            return skip(s, n, i + 1, InHex);
+        if (!isMember(c, InNumber) || (c == '.' && i + 1 < n && s[i + 1] == '.'))
+            break;
+    }
+    return i;
+}
+
+// An opening "'" directly followed by two more takes them into the opening.
+std::size_t stringEnd(const unsigned char *s, std::size_t n, std::size_t i)
+{
+    ++i;
+    if (i + 1 < n && s[i] == '\'' && s[i + 1] == '\'')
+        i += 2;
+    const void *p = std::memchr(s + i, '\'', n - i);
+    return p ? static_cast<const unsigned char *>(p) - s + 1 : n;
+}
+
+} // namespace
+
+bool Modula2Tokenizer::isKeyword(std::string_view word)
+{
+    if (word.empty() || word.size() > kLongestKeyword)
+        return false;
+    WordKey key;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        key.set(i, c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return std::ranges::binary_search(kKeywordKeys, key);
+}
+
+std::string_view Modula2Tokenizer::attributeName(Attribute attribute)
+{
+    switch (attribute) {
+    case Attribute::Space: return "Space";
+    case Attribute::Identifier: return "Identifier";
+    case Attribute::ReservedWord: return "Reserved word";
+    case Attribute::Comment: return "Comment";
+    case Attribute::Number: return "Number";
+    case Attribute::String: return "String";
+    case Attribute::Symbol: return "Symbol";
+    case Attribute::Preprocessor: return "Preprocessor";
+    }
+    return {};
+}
+
+Modula2Tokenizer::State Modula2Tokenizer::tokenizeLine(std::string_view line, State start,
+                                                       std::vector<Run> &runs)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(line.data());
+    const std::size_t n = line.size();
+    auto push = [&runs](std::size_t from, std::size_t to, Attribute attribute) {
+        runs.push_back({std::uint32_t(from), std::uint32_t(to - from), attribute});
+    };
+
+    std::size_t i = 0;
+    if (start == State::InComment) {
+        const std::size_t end = commentEnd(s, n, 0);
+        if (end == std::string_view::npos) {
+            if (n > 0)
+                push(0, n, Attribute::Comment);
+            return State::InComment;
+        }
+        push(0, end, Attribute::Comment);
+        i = end;
+    }
+
+    while (i < n) {
+        const std::size_t from = i;
+        const unsigned char c = s[i];
+        const unsigned char next = i + 1 < n ? s[i + 1] : 0;
+        switch (kTables.lead[c]) {
+        case LeadSpace:
+            i = skip(s, n, i + 1, InSpace);
+            push(from, i, Attribute::Space);
+            break;
+        case LeadWord: {
+            i = skip(s, n, i + 1, InWord);
+            const std::string_view word(line.data() + from, i - from);
+            push(from, i, isKeyword(word) ? Attribute::ReservedWord : Attribute::Identifier);
+            break;
+        }
+        case LeadDigit:
+            i = numberEnd(s, n, i);
+            push(from, i, Attribute::Number);
+            break;
+        case LeadParen:
+            if (next == '*') {
+                // The search starts after the opening "*", so "(*)" stays open.
+                const std::size_t end = commentEnd(s, n, i + 2);
+                if (end == std::string_view::npos) {
+                    push(from, n, Attribute::Comment);
+                    return State::InComment;
+                }
+                i = end;
+                push(from, i, Attribute::Comment);
+            } else {
+                i += next == '.' ? 2 : 1;
+                push(from, i, Attribute::Symbol);
+            }
+            break;
+        case LeadSlash:
+            if (next == '/') {
+                push(from, n, Attribute::Comment);
+                return State::Normal;
+            }
+            push(from, ++i, Attribute::Symbol);
+            break;
+        case LeadDollar:
+            i = skip(s, n, i + 1, InHex);
+            push(from, i, Attribute::Number);
+            break;
+        case LeadHash:
+            i = skip(s, n, i + 1, InDigits);
+            push(from, i, Attribute::String);
+            break;
+        case LeadQuote:
+            i = stringEnd(s, n, i);
+            push(from, i, Attribute::String);
+            break;
+        default:
+            push(from, ++i, Attribute::Symbol);
+            break;
+        }
+    }
+    return State::Normal;
+}
+
+} // namespace zelkated

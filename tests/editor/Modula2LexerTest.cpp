@@ -1,0 +1,186 @@
+// Tests of the Modula-2 lexer on a real QScintilla editor in UTF-8 mode.
+#include "core/Text1252.h"
+#include "editor/Modula2Lexer.h"
+
+#include <gtest/gtest.h>
+
+#include <Qsci/qsciscintilla.h>
+#include <QApplication>
+
+#include <string>
+
+using zelkated::Modula2Tokenizer;
+using Attribute = Modula2Tokenizer::Attribute;
+using State = Modula2Tokenizer::State;
+using Sci = QsciScintillaBase;
+
+namespace {
+
+char styleOf(Attribute attribute)
+{
+    return char(attribute);
+}
+
+// The styling the editor must show for a document of 1252 bytes, worked out
+// from the tokenizer alone: each byte's style repeated over its UTF-8 bytes,
+// line breaks in the Space style.
+std::string expectedStyles(std::string_view text)
+{
+    std::string styles;
+    std::vector<Modula2Tokenizer::Run> runs;
+    State state = State::Normal;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        runs.clear();
+        state = Modula2Tokenizer::tokenizeLine(line, state, runs);
+        for (const auto &run : runs)
+            for (const char byte : line.substr(run.start, run.length))
+                styles.append(zelkated::toUtf8From1252(std::string_view(&byte, 1)).size(), styleOf(run.attribute));
+        if (end == text.size())
+            return styles;
+        const std::size_t lineBreak = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        styles.append(lineBreak, styleOf(Attribute::Space));
+        at = end + lineBreak;
+    }
+}
+
+class Modula2LexerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "modula2_lexer_tests";
+        static char *argv[] = {name, nullptr};
+        // Never destroyed: a QApplication torn down among the static
+        // destructors at exit crashes.
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+
+    Modula2LexerTest()
+    {
+        m_editor.setUtf8(true);
+        m_editor.setLexer(m_lexer);
+    }
+
+    // Loads 1252 bytes the way documents reach the editor: as UTF-8.
+    void load(std::string_view text)
+    {
+        const std::string utf8 = zelkated::toUtf8From1252(text);
+        m_editor.SendScintilla(Sci::SCI_CLEARALL);
+        m_editor.SendScintilla(Sci::SCI_APPENDTEXT, uintptr_t(utf8.size()), utf8.c_str());
+        m_editor.SendScintilla(Sci::SCI_COLOURISE, 0, -1L);
+    }
+
+    std::string text1252() const
+    {
+        const int length = int(m_editor.SendScintilla(Sci::SCI_GETLENGTH));
+        std::string utf8(std::size_t(length) + 1, '\0');
+        m_editor.SendScintilla(Sci::SCI_GETTEXTRANGE, 0L, long(length), utf8.data());
+        utf8.resize(std::size_t(length));
+        return zelkated::to1252FromUtf8(utf8);
+    }
+
+    std::string styles() const
+    {
+        const int length = int(m_editor.SendScintilla(Sci::SCI_GETLENGTH));
+        std::string out;
+        for (int pos = 0; pos < length; ++pos)
+            out += char(m_editor.SendScintilla(Sci::SCI_GETSTYLEAT, pos));
+        return out;
+    }
+
+    int lineStart(int line) const { return int(m_editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, line)); }
+    int endStyled() const { return int(m_editor.SendScintilla(Sci::SCI_GETENDSTYLED)); }
+
+    // Inserts text at the start of line, then asks for styling up to the end
+    // of that line only, as a repaint of a short view would.
+    void insertAndStyleLine(int line, const char *text)
+    {
+        const int pos = lineStart(line);
+        m_editor.SendScintilla(Sci::SCI_INSERTTEXT, uintptr_t(pos), text);
+        const long end = m_editor.SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
+        m_editor.SendScintilla(Sci::SCI_COLOURISE, long(pos), end);
+    }
+
+    QsciScintilla m_editor;
+    Modula2Lexer *m_lexer = new Modula2Lexer(&m_editor);
+};
+
+} // namespace
+
+TEST_F(Modula2LexerTest, DocumentIsStyledAsTheTokenizerStylesItsLines)
+{
+    const std::string text = "MODULE A\xF1o; (* \xE9t\xE9\r\n"
+                             "  still \x80 in comment *) x := 'a\xF1' + #13;\n"
+                             "\n"
+                             "(* \x81\x8D\x8F\x90\x9D\n"
+                             "\n"
+                             "*) BEGIN s := 1.5E3; t := 'it''s' \x93quoted\x94 // \xA9 end\n"
+                             "END A\xF1o.";
+    load(text);
+    ASSERT_EQ(text1252(), text);
+    EXPECT_EQ(styles(), expectedStyles(text));
+}
+
+TEST_F(Modula2LexerTest, CharacterOutside1252IsOneSymbolOverAllItsBytes)
+{
+    const std::string utf8 = "a\xE4\xB8\xAD" "b 'x'"; // a, U+4E2D, b
+    m_editor.SendScintilla(Sci::SCI_APPENDTEXT, uintptr_t(utf8.size()), utf8.c_str());
+    m_editor.SendScintilla(Sci::SCI_COLOURISE, 0, -1L);
+    std::string expected;
+    expected += styleOf(Attribute::Identifier);
+    expected.append(3, styleOf(Attribute::Symbol));
+    expected += styleOf(Attribute::Identifier);
+    expected += styleOf(Attribute::Space);
+    expected.append(3, styleOf(Attribute::String));
+    EXPECT_EQ(styles(), expected);
+}
+
+TEST_F(Modula2LexerTest, OpeningAndClosingACommentRestylesTheLinesBelow)
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "x := y + " + std::to_string(i) + "; IF s = 'a' THEN END; // note\n";
+    load(text);
+    ASSERT_EQ(styles(), expectedStyles(text));
+    const int length = int(m_editor.SendScintilla(Sci::SCI_GETLENGTH));
+
+    insertAndStyleLine(3, "(*");
+    EXPECT_EQ(styles(), expectedStyles(text1252()));
+    EXPECT_EQ(endStyled(), length + 2) << "an unclosed comment restyles to the end";
+    EXPECT_EQ(char(m_editor.SendScintilla(Sci::SCI_GETSTYLEAT, lineStart(29))), styleOf(Attribute::Comment));
+
+    insertAndStyleLine(10, "*)");
+    EXPECT_EQ(styles(), expectedStyles(text1252()));
+    EXPECT_EQ(char(m_editor.SendScintilla(Sci::SCI_GETSTYLEAT, lineStart(29))), styleOf(Attribute::Identifier));
+
+    insertAndStyleLine(20, "z");
+    EXPECT_EQ(styles(), expectedStyles(text1252()));
+    EXPECT_LE(endStyled(), lineStart(21)) << "an edit that keeps the line's end state restyles that line only";
+}
+
+TEST_F(Modula2LexerTest, StylesFollowTheBaseFontAndTheEditorColours)
+{
+    const QColor navy(0, 0, 128);
+    m_lexer->setBaseFont(QFont("Courier New", 14));
+    for (int style = 0; style < Modula2Tokenizer::attributeCount; ++style) {
+        const auto attribute = Attribute(style);
+        const bool isNavy = attribute == Attribute::Comment || attribute == Attribute::Number
+                            || attribute == Attribute::String;
+        const QFont font = m_lexer->font(style);
+        EXPECT_EQ(m_lexer->description(style).toStdString(), Modula2Tokenizer::attributeName(attribute));
+        EXPECT_EQ(font.family(), "Courier New") << style;
+        EXPECT_EQ(font.pointSize(), 14) << style;
+        EXPECT_EQ(font.bold(), attribute == Attribute::ReservedWord) << style;
+        EXPECT_EQ(font.italic(), attribute == Attribute::Comment) << style;
+        EXPECT_EQ(m_lexer->paper(style), m_lexer->defaultPaper()) << style;
+        EXPECT_EQ(m_editor.SendScintilla(Sci::SCI_STYLEGETSIZE, style), 14) << style;
+        EXPECT_EQ(m_editor.SendScintilla(Sci::SCI_STYLEGETITALIC, style) != 0, font.italic()) << style;
+        EXPECT_EQ(m_lexer->color(style), isNavy ? navy : m_lexer->defaultColor()) << style;
+    }
+    EXPECT_TRUE(m_lexer->description(Modula2Tokenizer::attributeCount).isEmpty());
+}

@@ -1,0 +1,198 @@
+// Tests of the Modula-2 tokenizer: golden files, the keyword set, run coverage.
+#include "core/LineSplit.h"
+#include "editor/Modula2Tokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+using zelkated::Modula2Tokenizer;
+using Attribute = Modula2Tokenizer::Attribute;
+using TokenRun = Modula2Tokenizer::Run;
+using State = Modula2Tokenizer::State;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> linesOf(const std::string &text)
+{
+    return zelkated::splitLines(text, zelkated::NulByte::IsText).lines;
+}
+
+// Bytes that would hide in a text view, and the two marker characters, are escaped,
+// so every distinct styling reads differently.
+std::string escaped(std::string_view text)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\' || c == '{') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20 || c >= 0x7F) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// One output line per source line: each run as {Attribute name}text.
+std::string render(const std::string &source)
+{
+    std::string out;
+    std::vector<TokenRun> runs;
+    State state = State::Normal;
+    for (const std::string &line : linesOf(source)) {
+        runs.clear();
+        state = Modula2Tokenizer::tokenizeLine(line, state, runs);
+        for (const TokenRun &run : runs) {
+            out += '{';
+            out += Modula2Tokenizer::attributeName(run.attribute);
+            out += '}';
+            out += escaped(std::string_view(line).substr(run.start, run.length));
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+// Runs must tile the line: in order, without gaps, overlaps or empty runs.
+::testing::AssertionResult coversExactly(const std::vector<TokenRun> &runs, std::size_t lineLength)
+{
+    std::size_t at = 0;
+    for (const TokenRun &run : runs) {
+        if (run.start != at || run.length == 0)
+            return ::testing::AssertionFailure() << "run at " << run.start << " of length " << run.length
+                                                 << " where " << at << " was expected";
+        if (run.attribute == Attribute::Preprocessor)
+            return ::testing::AssertionFailure() << "preprocessor run at " << run.start;
+        at += run.length;
+    }
+    if (at != lineLength)
+        return ::testing::AssertionFailure() << "runs end at " << at << " of " << lineLength;
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(Modula2TokenizerTest, GoldenFilesMatchTheirExpectedStyling)
+{
+    const fs::path dir = fs::path(ZELKATED_TEST_DATA) / "lexer";
+    int checked = 0;
+    for (const auto &entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".mod")
+            continue;
+        const fs::path expectedPath = fs::path(entry.path()).replace_extension(".expected");
+        const fs::path newPath = fs::path(entry.path()).replace_extension(".new");
+        const std::string actual = render(readFile(entry.path()));
+        if (actual == readFile(expectedPath)) {
+            fs::remove(newPath);
+        } else {
+            writeFile(newPath, actual);
+            ADD_FAILURE() << entry.path().filename() << " styles differently from "
+                          << expectedPath.filename() << "; the styling is in " << newPath;
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
+}
+
+TEST(Modula2TokenizerTest, KeywordSetIsTheSixtyOneWordsInAnyCase)
+{
+    const std::vector<std::string> keywords = {
+        "ABS", "AND", "ARRAY", "BEGIN", "BOOLEAN", "BY", "CAP", "CARDINAL", "CASE", "CHAR",
+        "CHR", "CONST", "DEC", "DEFINITION", "DIV", "DO", "ELSE", "ELSIF", "END", "EXIT",
+        "EXPORT", "FLOAT", "FOR", "FROM", "HALT", "IF", "IMPLEMENTATION", "IMPORT", "IN", "INC",
+        "INTEGER", "LONG", "LOOP", "MAX", "MIN", "MOD", "MODULE", "NEW", "NOT", "ODD",
+        "OF", "OR", "ORD", "POINTER", "PROCEDURE", "QUALIFIED", "REAL", "RECORD", "REPEAT", "RETURN",
+        "SET", "SIZE", "THEN", "TO", "TRUNC", "TYPE", "UNTIL", "VAL", "VAR", "WHILE",
+        "WITH",
+    };
+    ASSERT_EQ(keywords.size(), 61u);
+    for (const std::string &word : keywords) {
+        std::string lower = word;
+        std::ranges::transform(lower, lower.begin(), [](char c) { return char(c - 'A' + 'a'); });
+        std::string mixed = lower;
+        mixed[0] = word[0];
+        EXPECT_TRUE(Modula2Tokenizer::isKeyword(word)) << word;
+        EXPECT_TRUE(Modula2Tokenizer::isKeyword(lower)) << lower;
+        EXPECT_TRUE(Modula2Tokenizer::isKeyword(mixed)) << mixed;
+    }
+    for (const char *word : {"TRUE", "FALSE", "NIL", "BITSET", "PROC", "INCL", "EXCL", "LONGINT", "END_1",
+                             "ENDS", "EN", "E", "", "IMPLEMENTATIONS", "WITHX", "A", "ZZZ", "_END"})
+        EXPECT_FALSE(Modula2Tokenizer::isKeyword(word)) << word;
+}
+
+// Every source gm2 ships: no crash, the runs tile every line, and appending
+// line after line to one vector gives the runs that a fresh vector per line gets.
+TEST(Modula2TokenizerTest, Gm2SourcesTokenizeIntoRunsThatTileEachLine)
+{
+    const fs::path root = "/usr/lib/gcc/x86_64-linux-gnu/12/m2";
+    if (!fs::is_directory(root))
+        GTEST_SKIP() << "gm2 sources not installed at " << root;
+    int files = 0;
+    for (const auto &entry : fs::recursive_directory_iterator(root)) {
+        const fs::path ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".mod" && ext != ".def"))
+            continue;
+        ++files;
+        std::vector<TokenRun> all;
+        std::vector<TokenRun> runs;
+        State state = State::Normal;
+        State appendedState = State::Normal;
+        for (const std::string &line : linesOf(readFile(entry.path()))) {
+            runs.clear();
+            state = Modula2Tokenizer::tokenizeLine(line, state, runs);
+            ASSERT_TRUE(coversExactly(runs, line.size())) << entry.path() << ": " << line;
+            const std::size_t before = all.size();
+            appendedState = Modula2Tokenizer::tokenizeLine(line, appendedState, all);
+            ASSERT_TRUE(std::equal(all.begin() + std::ptrdiff_t(before), all.end(), runs.begin(), runs.end()))
+                << entry.path() << ": " << line;
+        }
+        EXPECT_EQ(state, appendedState);
+    }
+    EXPECT_GT(files, 300);
+}
+
+// Lines made of the bytes every rule turns on, in both start states, so each
+// rule also meets the end of the line at every point.
+TEST(Modula2TokenizerTest, ArbitraryBytesTokenizeIntoRunsThatTileTheLine)
+{
+    static constexpr char alphabet[] = "(*)/.'#$xeEaZ_09fF \t{\"\r\n\xF1\x81\x7F";
+    std::mt19937 random(1252);
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 1); // the final NUL too
+    std::uniform_int_distribution<std::size_t> length(0, 24);
+    std::vector<TokenRun> runs;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line(length(random), ' ');
+        for (char &c : line)
+            c = alphabet[pick(random)];
+        for (const State start : {State::Normal, State::InComment}) {
+            runs.clear();
+            Modula2Tokenizer::tokenizeLine(line, start, runs);
+            ASSERT_TRUE(coversExactly(runs, line.size())) << escaped(line);
+        }
+    }
+}
