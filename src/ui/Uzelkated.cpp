@@ -1,13 +1,186 @@
 // The main window: its design, built once, and the binding of its commands.
 #include "ui/Uzelkated.h"
 
+#include "editor/DocumentEditor.h"
+#include "ui/AnchorLayout.h"
+#include "ui/FindDialog.h"
+#include "ui/MenuKeyRouter.h"
+#include "ui/SnapSplitter.h"
 #include "ui/StatusBar.h"
+#include "ui/ToolTipGate.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
-#include "editor/DocumentEditor.h"
+#include <QPlainTextEdit>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QToolBar>
 
 TfrmZelkatEd *frmZelkatEd = nullptr;
+
+// The images are compiled into this static library; nothing else would pull
+// their registration into the executable.
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace {
+
+enum class EntryKind { Menu, Item, Separator, Command };
+
+// One entry of the menu bar. A Menu opens the Items and Separators that
+// follow it; a Command sits on the bar itself and runs when clicked.
+struct MenuEntry {
+    EntryKind kind;
+    const char *name;
+    const char *caption = nullptr;
+    const char *shortcut = nullptr;
+    int tag = 0;
+    bool enabled = true;
+};
+
+constexpr MenuEntry menuDesign[] = {
+    {EntryKind::Menu, "A1", "&Archivo"},
+    {EntryKind::Item, "AbrirGrupo1", "Abrir Grupo", nullptr, 0, false},
+    {EntryKind::Item, "Guardargrupo1", "Guardar grupo", nullptr, 0, false},
+    {EntryKind::Item, "GuardarGrupoComo1", "Guardar Grupo Como...", nullptr, 0, false},
+    {EntryKind::Separator, "N1"},
+    {EntryKind::Item, "miNuevo", "Nuevo"},
+    {EntryKind::Item, "Abrirarchivo1", "Abrir"},
+    {EntryKind::Item, "CerrarArchivo1", "Cerrar"},
+    {EntryKind::Item, "miGuardar", "Guardar", "Ctrl+S"},
+    {EntryKind::Item, "Guardarcomo1", "Guardar como..."},
+    {EntryKind::Separator, "N2"},
+    {EntryKind::Item, "Imprimir1", "Imprimir"},
+    {EntryKind::Separator, "N3"},
+    {EntryKind::Item, "Salir1", "Salir"},
+    {EntryKind::Menu, "Edicin1", "Edición"},
+    {EntryKind::Item, "Deshacer1", "Deshacer"},
+    {EntryKind::Separator, "N4"},
+    {EntryKind::Item, "Cortar1", "Cortar", nullptr, 1},
+    {EntryKind::Item, "Copiar1", "Copiar", nullptr, 2},
+    {EntryKind::Item, "Pegar1", "Pegar", nullptr, 3},
+    {EntryKind::Separator, "N5"},
+    {EntryKind::Item, "Buscar1", "Buscar", "Ctrl+F"},
+    {EntryKind::Item, "RepetirBusqueda", "Repetir Busqueda", "F3"},
+    {EntryKind::Item, "Reemplazar1", "Reemplazar", nullptr, 0, false},
+    {EntryKind::Menu, "Configuracin1", "Configuración"},
+    {EntryKind::Item, "Ruta1", "Ruta"},
+    {EntryKind::Item, "Parmetros2", "Parámetros"},
+    {EntryKind::Menu, "Compilar1", "Compilador"},
+    {EntryKind::Item, "Compilar2", "Compilar", "F7", 1},
+    {EntryKind::Item, "Enlazar1", "Enlazar", "F8", 2},
+    {EntryKind::Item, "Ejecutar1", "Ejecutar", "F9"},
+    {EntryKind::Separator, "N6"},
+    {EntryKind::Item, "Parmetros1", "Parámetros"},
+    {EntryKind::Command, "Acercade1", "Acerca de..."},
+};
+
+// One tool button, or a separator when it has no hint.
+struct ToolButtonEntry {
+    const char *name;
+    const char *hint = nullptr;
+    int image = -1;
+    int tag = 0;
+    bool enabled = true;
+};
+
+constexpr ToolButtonEntry toolBarDesign[] = {
+    {"tbOpenGroup", "Abrir Grupo", 0, 0, false},
+    {"tbSaveAll", "Guardar todo", 17, 0, false},
+    {"tbSaveAllAs", "Guardar todo como...", 18, 0, false},
+    {"ToolButton5"},
+    {"tbNew", "Nuevo", 1},
+    {"tbOpen", "Abrir", 19},
+    {"tbClose", "Cerrar", 20},
+    {"tbSave", "Guardar", 3},
+    {"tbSaveAs", "Guardar Como...", 4},
+    {"tbPrint", "Imprimir", 6},
+    {"ToolButton8"},
+    {"tbCut", "Cortar", 7, 1},
+    {"tbCopy", "Copiar", 8, 2},
+    {"tbPaste", "Pegar", 9, 3},
+    {"ToolButton12"},
+    {"tbUndo", "Deshacer", 11},
+    {"tbSearch", "Buscar", 12},
+    {"ToolButton16"},
+    {"tbConfig", "Configuración", 13},
+    {"ToolButton17"},
+    {"tbCompile", "Compilar", 14, 1},
+    {"tbLink", "Enlazar", 15, 2},
+    {"tbRun", "Ejecutar", 16},
+};
+
+using Handler = void (TfrmZelkatEd::*)(QObject *sender);
+
+// Which handler each menu item and tool button runs. Entries that are not
+// listed run nothing.
+struct CommandBinding {
+    const char *source;
+    Handler handler;
+};
+
+const CommandBinding commandBindings[] = {
+    {"miNuevo", &TfrmZelkatEd::tbNewClick},
+    {"tbNew", &TfrmZelkatEd::tbNewClick},
+    {"Abrirarchivo1", &TfrmZelkatEd::tbOpenClick},
+    {"tbOpen", &TfrmZelkatEd::tbOpenClick},
+    {"CerrarArchivo1", &TfrmZelkatEd::tbCloseClick},
+    {"tbClose", &TfrmZelkatEd::tbCloseClick},
+    {"miGuardar", &TfrmZelkatEd::tbSaveClick},
+    {"tbSave", &TfrmZelkatEd::tbSaveClick},
+    {"Guardarcomo1", &TfrmZelkatEd::tbSaveAsClick},
+    {"tbSaveAs", &TfrmZelkatEd::tbSaveAsClick},
+    {"Salir1", &TfrmZelkatEd::SalirClick},
+};
+
+// Gives a caption without one the access key of its first letter that no
+// earlier caption of the same menu uses; usedKeys collects the keys taken.
+QString withAccessKey(const QString &caption, QString &usedKeys)
+{
+    const qsizetype marked = caption.indexOf('&');
+    if (marked >= 0 && marked + 1 < caption.size()) {
+        usedKeys += caption[marked + 1].toLower();
+        return caption;
+    }
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar key = caption[i].toLower();
+        if (key.isLetter() && !usedKeys.contains(key)) {
+            usedKeys += key;
+            return caption.left(i) + '&' + caption.mid(i);
+        }
+    }
+    return caption;
+}
+
+// The library list's rows are as high as the design's items, whatever the font.
+class FixedRowHeightDelegate : public QStyledItemDelegate
+{
+public:
+    FixedRowHeightDelegate(int height, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_height(height)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_height);
+    }
+
+private:
+    int m_height;
+};
+
+} // namespace
 
 TfrmZelkatEd::TfrmZelkatEd(QWidget *parent)
     : QMainWindow(parent)
@@ -26,25 +199,197 @@ TfrmZelkatEd::~TfrmZelkatEd()
 
 void TfrmZelkatEd::buildDesign()
 {
+    initResources();
     setWindowTitle("ZelkatEd Mod2");
+    setWindowIcon(QIcon(":/zelkated.xpm"));
+    setFont(QFont("MS Sans Serif", 8));
+    // The tool bar's show/hide menu is not part of the design.
+    setContextMenuPolicy(Qt::NoContextMenu);
     setGeometry(210, 105, 737, 566);
     setWindowState(Qt::WindowMaximized);
 
-    auto *archivo = menuBar()->addMenu("&Archivo");
-    archivo->setObjectName("A1");
-    auto *salir = archivo->addAction("Salir");
-    salir->setObjectName("Salir1");
-    connect(salir, &QAction::triggered, this, [this, salir] { SalirClick(salir); });
+    buildMenu();
+    buildToolBar();
+    m_statusBar = new StatusBar(this);
+    setStatusBar(m_statusBar);
+    buildPanel();
+    FindDialog = new ::FindDialog(this);
+    bindCommands();
+}
 
-    ProgramEdit = new DocumentEditor(this);
+void TfrmZelkatEd::buildMenu()
+{
+    QMenuBar *bar = menuBar();
+    // Inside the window on every desktop, so that its keys are the window's.
+    bar->setNativeMenuBar(false);
+    QString barKeys;
+    QString menuKeys;
+    QMenu *menu = nullptr;
+    QList<QKeySequence> menuShortcuts;
+    for (const MenuEntry &entry : menuDesign) {
+        QAction *action = nullptr;
+        switch (entry.kind) {
+        case EntryKind::Menu:
+            menu = bar->addMenu(withAccessKey(entry.caption, barKeys));
+            menu->setObjectName(entry.name);
+            menuKeys.clear();
+            action = menu->menuAction();
+            break;
+        case EntryKind::Command:
+            action = bar->addAction(withAccessKey(entry.caption, barKeys));
+            break;
+        case EntryKind::Item:
+            action = menu->addAction(withAccessKey(entry.caption, menuKeys));
+            break;
+        case EntryKind::Separator:
+            menu->addSeparator()->setObjectName(entry.name);
+            continue;
+        }
+        action->setObjectName(entry.name);
+        action->setProperty("Tag", entry.tag);
+        action->setEnabled(entry.enabled);
+        if (entry.shortcut) {
+            action->setShortcut(QKeySequence(entry.shortcut));
+            menuShortcuts.append(action->shortcut());
+        }
+    }
+    new MenuKeyRouter(this, menuShortcuts);
+}
+
+void TfrmZelkatEd::buildToolBar()
+{
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName("ToolBar");
+    ToolBar->setMovable(false);
+    ToolBar->setFloatable(false);
+    ToolBar->setIconSize(QSize(16, 16));
+    addToolBar(Qt::TopToolBarArea, ToolBar);
+    for (const ToolButtonEntry &entry : toolBarDesign) {
+        if (!entry.hint) {
+            QAction *separator = ToolBar->addSeparator();
+            separator->setObjectName(entry.name);
+            ToolBar->widgetForAction(separator)->setFixedWidth(8);
+            continue;
+        }
+        const QString image = QStringLiteral(":/toolbar/%1.xpm").arg(entry.image, 2, 10, QChar('0'));
+        auto *button = new QAction(QIcon(image), entry.hint, ToolBar);
+        button->setObjectName(entry.name);
+        button->setToolTip(entry.hint);
+        button->setProperty("Tag", entry.tag);
+        button->setEnabled(entry.enabled);
+        ToolBar->addAction(button);
+        ToolBar->widgetForAction(button)->setFixedSize(23, 22);
+    }
+    // Flat buttons side by side, one pixel in from the bar's edge: the bar
+    // is as high as a button and two pixels.
+    ToolBar->layout()->setContentsMargins(1, 1, 1, 1);
+    ToolBar->layout()->setSpacing(0);
+    new ToolTipGate(this, ToolBar);
+}
+
+void TfrmZelkatEd::buildPanel()
+{
+    Panel = new QFrame(this);
+    Panel->setObjectName("Panel");
+    Panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel->setLineWidth(1);
+    setCentralWidget(Panel);
+
+    memMensajes = new QPlainTextEdit;
+    memMensajes->setObjectName("memMensajes");
+    memMensajes->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memMensajes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memMensajes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memMensajes->setTabChangesFocus(true);
+
+    pnLeft = new QWidget;
+    pnLeft->setObjectName("pnLeft");
+    auto *column = new AnchorLayout(pnLeft, QSize(136, 340));
+    Label1 = new QLabel("Buscar en librerías");
+    Label1->setObjectName("Label1");
+    Label1->setFont(QFont("MS Sans Serif", 8, QFont::Bold));
+    QPalette navy = Label1->palette();
+    navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+    Label1->setPalette(navy);
+    column->addWidget(Label1, QRect(QPoint(8, 2), Label1->sizeHint()), {});
+    edFindDef = new QLineEdit;
+    edFindDef->setObjectName("edFindDef");
+    column->addWidget(edFindDef, QRect(4, 18, 128, 21), Qt::RightEdge);
+    lbDef = new QListWidget;
+    lbDef->setObjectName("lbDef");
+    lbDef->setSortingEnabled(false);
+    lbDef->setUniformItemSizes(true);
+    lbDef->setItemDelegate(new FixedRowHeightDelegate(13, lbDef));
+    column->addWidget(lbDef, QRect(1, 40, 134, 299), Qt::RightEdge | Qt::BottomEdge);
+
+    PageControl = new QTabWidget;
+    PageControl->setObjectName("PageControl");
+
+    Splitter2 = new SnapSplitter(Qt::Horizontal);
+    Splitter2->setObjectName("Splitter2");
+    Splitter2->setPanes(pnLeft, PageControl, 0);
+    Splitter1 = new SnapSplitter(Qt::Vertical);
+    Splitter1->setObjectName("Splitter1");
+    Splitter1->setPanes(Splitter2, memMensajes, 1);
+    // The rest of the room goes to the tab control, whatever the window's size.
+    Splitter2->setSizes({136, QWIDGETSIZE_MAX});
+    Splitter1->setSizes({QWIDGETSIZE_MAX, 132});
+
+    auto *layout = new QVBoxLayout(Panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Splitter1);
+
+    ProgramEdit = new DocumentEditor(Panel);
     ProgramEdit->setObjectName("ProgramEdit");
     ProgramEdit->setText("ProgramEdit");
     ProgramEdit->setFont(QFont("Courier New"));
     ProgramEdit->setFontPointSize(10);
     ProgramEdit->hide();
 
-    m_statusBar = new StatusBar(this);
-    setStatusBar(m_statusBar);
+    setTabOrder(PageControl, memMensajes);
+    setTabOrder(memMensajes, edFindDef);
+    setTabOrder(edFindDef, lbDef);
+}
+
+QFileDialog *TfrmZelkatEd::makeFileDialog(const char *name)
+{
+    auto *dialog = new QFileDialog(this);
+    dialog->setObjectName(name);
+    // Qt's own dialog, the same on every platform, so that it can be driven
+    // by keyboard and by tests alike.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    // Qt takes the patterns between the parentheses as a blank-separated
+    // list and collapses runs of blanks in a filter's name.
+    dialog->setNameFilters({"Modula 2 (*.mod *.def)", "Todos (*.*)"});
+    dialog->setDefaultSuffix("mod");
+    return dialog;
+}
+
+QFileDialog *TfrmZelkatEd::makeOpenDialog()
+{
+    QFileDialog *dialog = makeFileDialog("OpenDialog");
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return dialog;
+}
+
+QFileDialog *TfrmZelkatEd::makeSaveDialog()
+{
+    QFileDialog *dialog = makeFileDialog("SaveDialog");
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog;
+}
+
+void TfrmZelkatEd::bindCommands()
+{
+    for (const CommandBinding &binding : commandBindings) {
+        auto *source = findChild<QAction *>(binding.source);
+        const Handler handler = binding.handler;
+        connect(source, &QAction::triggered, this, [this, source, handler] { (this->*handler)(source); });
+    }
+    bindDocumentCommands();
 }
 
 void TfrmZelkatEd::FormCreate(QObject *)

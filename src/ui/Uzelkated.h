@@ -1,11 +1,24 @@
 // The main window: owner of every control, and of the commands they run.
 #pragma once
 
+#include "ui/Lazy.h"
+
 #include <QMainWindow>
+#include <optional>
 #include <string>
 
-class QAction;
 class DocumentEditor;
+class DocumentTab;
+class FindDialog;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolBar;
+class SnapSplitter;
 class StatusBar;
 
 class TfrmZelkatEd : public QMainWindow
@@ -18,22 +31,75 @@ public:
     // The compiler directory, without a final separator (roots excepted).
     std::string CompilerDir;
 
+    // The controls, by their design names. Every menu item and tool button
+    // is a QAction child of the window with its design name as objectName
+    // and its tag as the int property "Tag".
+    QToolBar *ToolBar = nullptr;
+    QFrame *Panel = nullptr;
+    QPlainTextEdit *memMensajes = nullptr;
+    SnapSplitter *Splitter1 = nullptr;
+    SnapSplitter *Splitter2 = nullptr;
+    QWidget *pnLeft = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *edFindDef = nullptr;
+    QListWidget *lbDef = nullptr;
+    QTabWidget *PageControl = nullptr;
     DocumentEditor *ProgramEdit = nullptr;
+    ::FindDialog *FindDialog = nullptr;
+    // Made on first use: building a file dialog costs more than the whole
+    // rest of the window.
+    Lazy<QFileDialog> OpenDialog{[this] { return makeOpenDialog(); }};
+    Lazy<QFileDialog> SaveDialog{[this] { return makeSaveDialog(); }};
+
     StatusBar *statusPanels() const { return m_statusBar; }
 
     void LoadSettings();
     void SaveSettings();
+    void SetupEditor(DocumentEditor *editor);
+
+    // The document on the active page, looked up afresh by every command;
+    // nullptr when no tab is open.
+    DocumentTab *activeDocument() const;
+    // Asks whether to save the active document when it is modified; Yes runs
+    // Save with the caller's sender. False only when Yes left the document
+    // modified (the save dialog cancelled, the write failed).
+    bool ConfirmSave(QObject *sender);
 
 public slots:
     void SalirClick(QObject *sender);
+    void tbNewClick(QObject *sender);
+    void tbOpenClick(QObject *sender);
+    void tbCloseClick(QObject *sender);
+    void tbSaveClick(QObject *sender);
+    void tbSaveAsClick(QObject *sender);
+    void PageControlEnter(QObject *sender);
+    void ProgramEditStatusChange(DocumentEditor *editor);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormCreate(QObject *sender);
     void FormDestroy(QObject *sender);
 
     void buildDesign();
+    void buildMenu();
+    void buildToolBar();
+    void buildPanel();
+    void bindCommands();
+    void bindDocumentCommands();
+    QFileDialog *makeFileDialog(const char *name);
+    QFileDialog *makeOpenDialog();
+    QFileDialog *makeSaveDialog();
+
+    // MainWindowDocuments.cpp
+    std::optional<QString> askSaveFileName();
+    void setDocumentPath(DocumentTab *document, const QString &path);
+    void showMessage(const QString &text);
 
     StatusBar *m_statusBar = nullptr;
+    // What the save dialog's file name holds between uses.
+    QString m_saveFileName;
 };
 
 extern TfrmZelkatEd *frmZelkatEd;

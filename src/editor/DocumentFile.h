@@ -1,0 +1,18 @@
+// Reading a document file into an editor and writing it back, whole or not at all.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class DocumentEditor;
+
+// False, with the editor untouched, when the file cannot be opened or read.
+bool loadDocumentFile(DocumentEditor *editor, const QString &path);
+
+// The document's bytes, in its own line-break convention, written to a
+// temporary file beside path and renamed over it, so a failed save leaves the
+// old file whole; where the folder allows no new file, path is rewritten in
+// place. The error's text on failure: "Cannot create file <path>" when the
+// file cannot be created.
+std::optional<QString> saveDocumentFile(const DocumentEditor *editor, const QString &path);

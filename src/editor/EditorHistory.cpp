@@ -1,0 +1,122 @@
+// The document editor's undo history of limited length, its modified flag, and loading whole texts.
+#include "editor/DocumentEditor.h"
+
+#include "core/Text1252.h"
+
+#include <algorithm>
+
+// Scintilla keeps every undo step; the editor counts them, holds no more than
+// UndoLimit of them within reach, and remembers when older ones fell out of
+// reach. A step starts with the first change Scintilla marks as starting one.
+void DocumentEditor::onModified(int position, int type, int linesAdded)
+{
+    if (!(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
+        return;
+    if (type & SC_MOD_INSERTTEXT)
+        m_noLines = false;
+    if (m_trackingLines) {
+        const int line = int(SendScintilla(SCI_LINEFROMPOSITION, long(position)));
+        m_firstTouched = std::min(m_firstTouched, line);
+        m_lastTouched = std::max(m_lastTouched, line + std::max(0, linesAdded));
+    }
+    scheduleStatusReport();
+    if (m_loading)
+        return;
+    if (type & SC_PERFORMED_USER) {
+        m_redoSteps = 0;
+        if (type & SC_STARTACTION)
+            recordStep();
+    } else if (type & SC_LASTSTEPINUNDOREDO) {
+        if (type & SC_PERFORMED_UNDO) {
+            --m_undoSteps;
+            ++m_redoSteps;
+        } else {
+            --m_redoSteps;
+            recordStep();
+        }
+    } else {
+        return;
+    }
+    updateModifiedFlag();
+}
+
+void DocumentEditor::recordStep()
+{
+    if (m_undoSteps < UndoLimit)
+        ++m_undoSteps;
+    else
+        m_stepsDropped = true;
+}
+
+void DocumentEditor::updateModifiedFlag()
+{
+    m_modified = m_undoSteps > 0 || m_stepsDropped;
+    scheduleStatusReport();
+}
+
+void DocumentEditor::setModified(bool modified)
+{
+    m_modified = modified;
+    // A save point makes the next edit a step of its own.
+    if (!modified)
+        SendScintilla(SCI_SETSAVEPOINT);
+    scheduleStatusReport();
+}
+
+void DocumentEditor::undo()
+{
+    if (m_undoSteps > 0)
+        QsciScintilla::undo();
+}
+
+void DocumentEditor::redo()
+{
+    if (m_redoSteps > 0)
+        QsciScintilla::redo();
+}
+
+void DocumentEditor::replaceAllText(std::string_view utf8)
+{
+    m_loading = true;
+    const bool readOnly = isReadOnly();
+    SendScintilla(SCI_SETREADONLY, 0L);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_MARKERDELETEALL, -1L);
+    SendScintilla(SCI_APPENDTEXT, uintptr_t(utf8.size()), utf8.empty() ? "" : utf8.data());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETREADONLY, long(readOnly));
+    m_loading = false;
+    m_undoSteps = 0;
+    m_redoSteps = 0;
+    m_stepsDropped = false;
+    setCaretPoint({0, 0});
+    m_pendingChanges |= StatusChange::LinesReloaded;
+    scheduleStatusReport();
+}
+
+void DocumentEditor::setDocumentBytes(std::string_view fileBytes)
+{
+    const zelkated::EditorText text = zelkated::editorTextFromFile(fileBytes);
+    m_lineBreak = text.lineBreak;
+    replaceAllText(text.utf8);
+    m_noLines = text.noLines;
+}
+
+std::string DocumentEditor::documentBytes() const
+{
+    const auto *text = static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    const std::string_view utf8(text, std::size_t(SendScintilla(SCI_GETLENGTH)));
+    return zelkated::fileBytesFromEditor(utf8, m_lineBreak, m_noLines);
+}
+
+void DocumentEditor::setText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    setDocumentBytes(zelkated::to1252FromUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+}
+
+void DocumentEditor::clear()
+{
+    replaceAllText({});
+    m_noLines = true;
+}

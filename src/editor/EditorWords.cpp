@@ -1,0 +1,92 @@
+// The document editor's word rule: word moves, word deletion, double-click and the word at the caret.
+#include "editor/DocumentEditor.h"
+
+#include "editor/EditingRules.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+
+using namespace zelkated::editing;
+
+// Past the end of a line the move goes on to the first word of the next line.
+DocumentEditor::TextPoint DocumentEditor::wordRightOf(TextPoint from) const
+{
+    const std::string line = lineText(from.line);
+    if (from.column < int(line.size()))
+        return {from.line, wordRight(line, from.column)};
+    if (from.line + 1 >= lineCount())
+        return from;
+    return {from.line + 1, firstWordColumn(lineText(from.line + 1))};
+}
+
+// From the start of a line the move goes back to the end of the line above.
+DocumentEditor::TextPoint DocumentEditor::wordLeftOf(TextPoint from) const
+{
+    const std::string line = lineText(from.line);
+    const int column = std::min(from.column, int(line.size()));
+    if (column > 0)
+        return {from.line, wordLeft(line, column)};
+    if (from.line == 0)
+        return {0, 0};
+    return {from.line - 1, lineLength(from.line - 1)};
+}
+
+void DocumentEditor::deleteLastWord()
+{
+    if (isReadOnly())
+        return;
+    if (hasSelection()) {
+        deleteSelectionTrimmed();
+        return;
+    }
+    const TextPoint caret = caretPoint();
+    const TextPoint target = wordLeftOf(caret);
+    const TextPoint end = std::min(caret, TextPoint{caret.line, lineLength(caret.line)});
+    if (target < end)
+        replaceRange(target, end, {});
+    setCaretPoint(target);
+}
+
+// Joining the next line from past the end of this one first fills the gap
+// with blanks, as Delete does.
+void DocumentEditor::deleteWord()
+{
+    if (isReadOnly())
+        return;
+    if (hasSelection()) {
+        deleteSelectionTrimmed();
+        return;
+    }
+    const TextPoint caret = caretPoint();
+    const TextPoint target = wordRightOf(caret);
+    if (target == caret)
+        return;
+    UndoGroup group(this);
+    realizeVirtualSpace();
+    replaceRange(caret, target, {});
+    setCaretPoint(caret);
+}
+
+QByteArray DocumentEditor::wordAtCaret() const
+{
+    const TextPoint caret = caretPoint();
+    const std::string line = lineText(caret.line);
+    const auto [first, last] = wordAround(line, caret.column);
+    return QByteArray(line.data() + first, last - first);
+}
+
+void DocumentEditor::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QsciScintilla::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    const long position = SendScintilla(SCI_POSITIONFROMPOINTCLOSE, at.x(), long(at.y()));
+    if (position < 0)
+        return;
+    const TextPoint point = pointOf({position, 0});
+    const auto [first, last] = wordAround(lineText(point.line), point.column);
+    if (first < last)
+        setSelectionPoints({point.line, first}, {point.line, last});
+}

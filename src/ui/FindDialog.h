@@ -1,0 +1,28 @@
+// The modeless find box: the text to find, a find-next button and a cancel button.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+class FindDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int MaxFindLength = 255;
+
+    explicit FindDialog(QWidget *parent = nullptr);
+
+    QString findText() const;
+    // A longer text is cut to its first MaxFindLength characters.
+    void setFindText(const QString &text);
+
+signals:
+    // The find-next button was pressed; the box stays open.
+    void find();
+
+private:
+    QLineEdit *m_findEdit;
+    QPushButton *m_findNext;
+};

@@ -1,0 +1,19 @@
+// Setting up a new document editor from the prototype editor: font, colouring, tabs and handlers.
+#include "ui/Uzelkated.h"
+
+#include "editor/DocumentEditor.h"
+#include "editor/Modula2Lexer.h"
+
+// A QScintilla lexer serves one editor: it styles only the editor it was
+// last attached to, and an editor that goes detaches it from all. So each
+// document gets a Modula-2 lexer of its own, configured as every one is.
+void TfrmZelkatEd::SetupEditor(DocumentEditor *editor)
+{
+    editor->setFont(ProgramEdit->font());
+    editor->setFontPointSize(ProgramEdit->fontPointSize());
+    editor->setLexer(new Modula2Lexer(editor));
+    editor->setGutterLeftOffset(0);
+    editor->setTabWidth(4);
+    editor->setWantTabs(true);
+    connect(editor, &DocumentEditor::statusChange, this, [this, editor] { ProgramEditStatusChange(editor); });
+}

@@ -1,0 +1,3 @@
+MODULE A;
+  (* ñandú *)
+END A.

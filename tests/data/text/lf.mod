@@ -1,0 +1,5 @@
+MODULE B;
+
+BEGIN
+  x := 1
+END B.

@@ -1,0 +1,2 @@
+MODULE C;
+END C.

@@ -1,0 +1,102 @@
+// The menu's keys work wherever the focus is in the main window, before the focused control sees them.
+#include "MainWindowFixture.h"
+
+#include "editor/DocumentEditor.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+
+namespace {
+
+// Counts the key presses, other than of modifier keys, that reach a control.
+class KeyPressCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt && key != Qt::Key_Meta)
+            ++count;
+        return false;
+    }
+};
+
+struct MenuKey {
+    const char *action;
+    QKeyCombination key;
+};
+
+const MenuKey menuKeys[] = {
+    {"miGuardar", Qt::CTRL | Qt::Key_S},
+    {"Buscar1", Qt::CTRL | Qt::Key_F},
+    {"RepetirBusqueda", QKeyCombination(Qt::Key_F3)},
+    {"Compilar2", QKeyCombination(Qt::Key_F7)},
+    {"Enlazar1", QKeyCombination(Qt::Key_F8)},
+    {"Ejecutar1", QKeyCombination(Qt::Key_F9)},
+};
+
+} // namespace
+
+class MainWindowKeysTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        editor = new DocumentEditor;
+        editor->setText("MODULE Prog;\nEND Prog.\n");
+        editorText = editor->text();
+        window->PageControl->addTab(editor, "Prog.mod");
+        // Only the routing of keys is tested here, not what the commands do.
+        for (const MenuKey &key : menuKeys)
+            QObject::disconnect(action(key.action), &QAction::triggered, nullptr, nullptr);
+    }
+
+    QList<QWidget *> focusPlaces() const
+    {
+        return {editor, window->edFindDef, window->lbDef, window->memMensajes};
+    }
+
+    DocumentEditor *editor = nullptr;
+    QString editorText;
+};
+
+TEST_F(MainWindowKeysTest, MenuKeysRunTheirItemsWhereverTheFocusIs)
+{
+    for (QWidget *place : focusPlaces()) {
+        place->setFocus();
+        ASSERT_TRUE(place->hasFocus()) << place->objectName().toStdString();
+        KeyPressCounter seen;
+        place->installEventFilter(&seen);
+        for (const MenuKey &key : menuKeys) {
+            SCOPED_TRACE(std::string(place->metaObject()->className()) + " " + key.action);
+            QSignalSpy triggered(action(key.action), &QAction::triggered);
+            QTest::keyClick(place, key.key.key(), key.key.keyboardModifiers());
+            EXPECT_EQ(triggered.count(), 1);
+        }
+        EXPECT_EQ(seen.count, 0) << place->metaObject()->className() << " saw a menu key";
+        place->removeEventFilter(&seen);
+    }
+    EXPECT_EQ(editor->text(), editorText);
+    EXPECT_TRUE(window->edFindDef->text().isEmpty());
+    EXPECT_TRUE(window->memMensajes->toPlainText().isEmpty());
+}
+
+TEST_F(MainWindowKeysTest, F1IsNoMenuKey)
+{
+    std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies;
+    for (QAction *each : window->findChildren<QAction *>())
+        spies.emplace_back(each->objectName(), std::make_unique<QSignalSpy>(each, &QAction::triggered));
+    window->edFindDef->setFocus();
+    QTest::keyClick(window->edFindDef, Qt::Key_F1);
+    for (const auto &[name, spy] : spies)
+        EXPECT_EQ(spy->count(), 0) << name.toStdString();
+}
