@@ -5,11 +5,17 @@
 
 namespace {
 
-// In column mode a drag selects a rectangle, as Alt with the mouse does.
+// In column mode a drag selects a rectangle, as the modifier that QScintilla
+// gives rectangles does: Ctrl, or Alt on macOS.
 QMouseEvent rectangular(const QMouseEvent *event)
 {
+#ifdef Q_OS_MACOS
+    const Qt::KeyboardModifier rectangle = Qt::AltModifier;
+#else
+    const Qt::KeyboardModifier rectangle = Qt::ControlModifier;
+#endif
     return QMouseEvent(event->type(), event->position(), event->scenePosition(), event->globalPosition(),
-                       event->button(), event->buttons(), event->modifiers() | Qt::AltModifier,
+                       event->button(), event->buttons(), event->modifiers() | rectangle,
                        event->pointingDevice());
 }
 

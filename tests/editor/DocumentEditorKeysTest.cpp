@@ -279,6 +279,29 @@ TEST_F(DocumentEditorKeys, DoubleClickSelectsTheRunOfNonBlanks)
     EXPECT_EQ(editor->selectedText().toStdString(), "a.b¿c(y);");
 }
 
+TEST_F(DocumentEditorKeys, MouseSelectionFollowsTheSelectionMode)
+{
+    load("abcd\nefgh\nijkl");
+    const auto pointAt = [this](long position) {
+        return QPoint(int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)) + 1,
+                      int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)) + 4);
+    };
+    const auto drag = [&](long from, long to) {
+        QTest::mousePress(editor->viewport(), Qt::LeftButton, Qt::NoModifier, pointAt(from));
+        QTest::mouseMove(editor->viewport(), pointAt(to));
+        QTest::mouseRelease(editor->viewport(), Qt::LeftButton, Qt::NoModifier, pointAt(to));
+    };
+    key(Qt::Key_C, CtrlShift);
+    drag(1, 7); // from after "a" to after "ef"
+    EXPECT_TRUE(editor->SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE));
+    EXPECT_EQ(editor->selectedText().toStdString(), "b\nf\n");
+
+    key(Qt::Key_L, CtrlShift);
+    key(Qt::Key_Home, Ctrl);
+    drag(6, 12); // from within "efgh" to within "ijkl"
+    EXPECT_EQ(editor->selectedText().toStdString(), "efgh\nijkl");
+}
+
 TEST_F(DocumentEditorKeys, ReadOnlyRefusesEveryEditingKey)
 {
     load("  abc\ndef", 1, 3);
