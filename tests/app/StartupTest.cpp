@@ -1,13 +1,17 @@
 // Start-up and shutdown: the settings beside the executable, the order, the exit.
 #include "app/ZelkatedApplication.h"
+#include "support/ModalAnswerer.h"
 #include "core/SettingsFile.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
 #include "ui/StatusBar.h"
 #include "ui/Uzelkated.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -138,6 +142,27 @@ TEST(ApplicationTitle, FullStopOnlyAfterCharactersSortingAfterIt)
     EXPECT_EQ(ZelkatedApplication::exceptionText("Error 5"), "Error 5.");
     for (const char *kept : {"Done.", "Stop!", "(x)", ""})
         EXPECT_EQ(ZelkatedApplication::exceptionText(kept), kept);
+}
+
+TEST(ExceptionBox, AnErrorEscapingAHandlerIsShownAndTheLoopGoesOn)
+{
+    ModalAnswerer answerer;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    answerer.answerNextModal([&icon](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        icon = box->icon();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTimer::singleShot(0, [] { throw std::runtime_error("Cannot create file /x/temp.sh"); });
+    bool loopWentOn = false;
+    QTimer::singleShot(20, [&loopWentOn] { loopWentOn = true; });
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loopWentOn && answerer.done(); }, 5000));
+    ASSERT_EQ(answerer.seen().size(), 1);
+    EXPECT_EQ(answerer.seen()[0].text, "Cannot create file /x/temp.sh.");
+    EXPECT_EQ(answerer.seen()[0].title, static_cast<ZelkatedApplication *>(qApp)->title());
+    EXPECT_EQ(icon, QMessageBox::Critical);
 }
 
 int main(int argc, char **argv)
