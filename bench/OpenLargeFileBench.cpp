@@ -67,6 +67,8 @@ double openAndGoToEnd(const std::string &source, bool coloured)
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
     if (editor.caretLine() != editor.lines())
         std::fprintf(stderr, "the caret did not reach the last line\n");
+    if (coloured && editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) < editor.length())
+        std::fprintf(stderr, "the last line was drawn uncoloured\n");
     return took.count();
 }
 
