@@ -1,6 +1,7 @@
 // Opening a 20 MB Modula-2 source in a shown editor and going to its last line, coloured and plain.
 #include "editor/DocumentEditor.h"
 #include "editor/Modula2Lexer.h"
+#include "Gm2Sources.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -10,8 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,31 +18,6 @@ namespace {
 
 constexpr std::size_t kTargetBytes = 20u << 20;
 constexpr int kRounds = 3;
-
-std::string readFile(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// gm2's own implementation modules, one after another, again and again.
-std::string buildSource(const std::filesystem::path &root)
-{
-    std::vector<std::filesystem::path> files;
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(root))
-        if (entry.is_regular_file() && entry.path().extension() == ".mod")
-            files.push_back(entry.path());
-    std::ranges::sort(files);
-    std::string one;
-    for (const auto &file : files)
-        one += readFile(file);
-    std::string source;
-    if (one.empty())
-        return source;
-    while (source.size() < kTargetBytes)
-        source += one;
-    return source;
-}
 
 // Seconds from handing the bytes to the editor to the last line drawn.
 double openAndGoToEnd(const std::string &source, bool coloured)
@@ -78,7 +52,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const std::filesystem::path root = argc > 1 ? argv[1] : "/usr/lib/gcc/x86_64-linux-gnu/12/m2";
-    const std::string source = buildSource(root);
+    const std::string source = gm2Sources(root, kTargetBytes);
     if (source.empty()) {
         std::fprintf(stderr, "no .mod files under %s\n", root.c_str());
         return 1;

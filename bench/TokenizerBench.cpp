@@ -1,13 +1,12 @@
 // Throughput of the Modula-2 tokenizer over about 50 MB of gm2's own sources.
 #include "core/LineSplit.h"
 #include "editor/Modula2Tokenizer.h"
+#include "Gm2Sources.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,38 +17,12 @@ namespace {
 constexpr std::size_t kTargetBytes = 50u << 20;
 constexpr int kRounds = 5;
 
-std::string readFile(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The gm2 sources, concatenated again and again until the target size.
-std::string buildCorpus(const std::filesystem::path &root)
-{
-    std::vector<std::filesystem::path> files;
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(root))
-        if (entry.is_regular_file() && entry.path().extension() == ".mod")
-            files.push_back(entry.path());
-    std::ranges::sort(files);
-    std::string one;
-    for (const auto &file : files)
-        one += readFile(file);
-    std::string corpus;
-    if (one.empty())
-        return corpus;
-    corpus.reserve(kTargetBytes + one.size());
-    while (corpus.size() < kTargetBytes)
-        corpus += one;
-    return corpus;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     const std::filesystem::path root = argc > 1 ? argv[1] : "/usr/lib/gcc/x86_64-linux-gnu/12/m2";
-    const std::string corpus = buildCorpus(root);
+    const std::string corpus = gm2Sources(root, kTargetBytes);
     if (corpus.empty()) {
         std::fprintf(stderr, "no .mod files under %s\n", root.c_str());
         return 1;
