@@ -3,7 +3,7 @@
 set -eu
 
 packages="cmake ninja-build g++ pkg-config
-qt6-base-dev qt6-base-dev-tools libgl-dev
+qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
 libqscintilla2-qt6-dev
 libgtest-dev
 gm2-12 gm2

@@ -3,13 +3,19 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 ZelkatedApplication::ZelkatedApplication(int &argc, char **argv)
     : QApplication(argc, argv)
     , m_title(titleFromExecutable(QFileInfo(applicationFilePath()).fileName()))
 {
     setApplicationName(m_title);
+    // The toolkit's own texts (file dialogs, standard buttons) in Spanish too.
+    auto *translator = new QTranslator(this);
+    if (translator->load(QLocale(QLocale::Spanish), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
 }
 
 QString ZelkatedApplication::titleFromExecutable(const QString &fileName)
