@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -378,4 +380,29 @@ TEST_F(DocumentCommandsTest, ClosingTheWindowAsksAboutEachModifiedDocumentAndLos
     EXPECT_EQ(answerer.seen().size(), 6) << "asked twice, once per modified document";
     EXPECT_EQ(readBytes(one), "uno\r\n");
     EXPECT_EQ(readBytes(three), "tres\r\n");
+}
+
+TEST_F(DocumentCommandsTest, ChoosingATabOrEnteringTheTabControlFocusesTheActiveEditor)
+{
+    run("tbNew");
+    DocumentEditor *first = editor();
+    run("tbNew");
+    DocumentEditor *second = editor();
+    ASSERT_TRUE(second->hasFocus()) << "New focuses its editor";
+
+    window->edFindDef->setFocus();
+    QTabBar *bar = window->PageControl->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    EXPECT_TRUE(first->hasFocus());
+
+    window->memMensajes->setFocus();
+    bar->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(first->hasFocus()) << "the focus coming into the tab control goes on to the editor";
+
+    // Close picks the page before from code and leaves the focus alone.
+    window->edFindDef->setFocus();
+    window->PageControl->setCurrentIndex(1);
+    window->edFindDef->setFocus();
+    run("tbClose");
+    EXPECT_TRUE(window->edFindDef->hasFocus());
 }
