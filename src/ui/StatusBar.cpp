@@ -8,6 +8,7 @@ StatusBar::StatusBar(QWidget *parent)
 {
     setObjectName("StatusBar");
     setSizeGripEnabled(true);
+    setFixedHeight(Height);
     // Panel 3 is the message line; its nominal 50 pixels never apply because
     // the last panel always reaches the right edge.
     constexpr int widths[PanelCount] = {70, 75, 75, 50};

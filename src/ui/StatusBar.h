@@ -10,6 +10,7 @@ class StatusBar : public QStatusBar
     Q_OBJECT
 public:
     static constexpr int PanelCount = 4;
+    static constexpr int Height = 19;
 
     explicit StatusBar(QWidget *parent = nullptr);
 
