@@ -94,9 +94,10 @@ ScriptRunner::ScriptRunner(CommandChooser chooser)
 bool ScriptRunner::run(const BuildScript &script) const
 {
     writeScript(script);
-    platform::setCurrentDirectory(script.currentDirectory);
-    // Chosen only now: a PATH search may look into the directory just entered.
+    // Chosen before the directory changes, so nothing in the source's
+    // folder can stand in for the interpreter or the terminal.
     const ScriptCommand command = m_chooser(script);
+    platform::setCurrentDirectory(script.currentDirectory);
     const auto result = platform::runAndWait(command.argv, command.input);
     platform::deleteFile(script.fileName);
     return result.has_value();

@@ -1,6 +1,7 @@
 // The settings file: its name=value lookup, its format, and reading and writing it whole.
 #include "core/SettingsFile.h"
 
+#include "core/ExecutableDir.h"
 #include "core/LineSplit.h"
 #include "core/PathRules.h"
 #include "core/Text1252.h"
@@ -138,7 +139,7 @@ bool writeSettingsFile(const std::string &path, std::string_view bytes)
 
 std::string settingsFilePath()
 {
-    return dirWithSeparator(platform::executablePath(), platform::pathRules()) + "ZelkatEd.ini";
+    return fileBesideExecutable("ZelkatEd.ini");
 }
 
 } // namespace zelkated

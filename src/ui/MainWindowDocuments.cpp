@@ -1,6 +1,7 @@
 // The main window's document commands: New, Open, Close, Save, Save As, and the save question.
 #include "ui/Uzelkated.h"
 
+#include "core/ExecutableDir.h"
 #include "core/PathRules.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
@@ -10,8 +11,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -28,8 +31,7 @@ QString fileNamePartOf(const QString &path)
 
 QString templatePath()
 {
-    return QFile::decodeName(QByteArray::fromStdString(
-        dirWithSeparator(platform::executablePath(), platform::pathRules()) + "nuevo.txt"));
+    return QFile::decodeName(QByteArray::fromStdString(fileBesideExecutable("nuevo.txt")));
 }
 
 } // namespace
@@ -69,9 +71,15 @@ std::optional<QString> TfrmZelkatEd::askSaveFileName()
     // replaces it, a cancelled dialog leaves it as it was.
     SaveDialog->selectNameFilter(SaveDialog->nameFilters().value(0));
     SaveDialog->selectFile(m_saveFileName);
+    // selectFile() ignores an empty name, which would leave a name typed
+    // before a cancel in the box.
+    if (m_saveFileName.isEmpty()) {
+        if (auto *nameEdit = SaveDialog->findChild<QLineEdit *>("fileNameEdit"))
+            nameEdit->clear();
+    }
     if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty())
         return std::nullopt;
-    m_saveFileName = SaveDialog->selectedFiles().constFirst();
+    m_saveFileName = QDir::toNativeSeparators(SaveDialog->selectedFiles().constFirst());
     return m_saveFileName;
 }
 
@@ -105,7 +113,7 @@ void TfrmZelkatEd::tbOpenClick(QObject *sender)
     OpenDialog->selectNameFilter(OpenDialog->nameFilters().value(0));
     if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty())
         return;
-    const QString path = OpenDialog->selectedFiles().constFirst();
+    const QString path = QDir::toNativeSeparators(OpenDialog->selectedFiles().constFirst());
     tbNewClick(sender);
     DocumentTab *document = activeDocument();
     if (!document)

@@ -33,8 +33,9 @@ void unsetEnvironmentVariable(const std::string &name);
 // platform has no short names. nullopt when the path does not exist.
 std::optional<std::string> shortPathName(const std::string &path);
 
-// The first file of that name along PATH, or nullopt. On Windows the name is
-// matched as the file system does, without regard to case.
+// The first file of that name in the PATH entries (never the current
+// directory unless PATH names it), or nullopt. On Windows the name is matched
+// as the file system does, without regard to case.
 std::optional<std::string> findInPath(const std::string &name);
 
 enum class StandardInput { Inherit, Null };

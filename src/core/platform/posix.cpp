@@ -96,10 +96,8 @@ std::optional<std::string> findInPath(const std::string &name)
         std::size_t end = dirs.find(':', start);
         if (end == std::string::npos)
             end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        if (dir.empty())
-            dir = ".";
-        const std::string candidate = dir + "/" + name;
+        // An empty entry is the current directory, as the shell reads PATH.
+        const std::string candidate = (end > start ? dirs.substr(start, end - start) : std::string(".")) + "/" + name;
         if (access(candidate.c_str(), X_OK) == 0 && fileExists(candidate))
             return candidate;
         start = end + 1;

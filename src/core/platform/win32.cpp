@@ -93,12 +93,26 @@ std::optional<std::string> shortPathName(const std::string &path)
 
 std::optional<std::string> findInPath(const std::string &name)
 {
-    char buffer[MAX_PATH];
-    char *filePart = nullptr;
-    const DWORD n = SearchPathA(nullptr, name.c_str(), nullptr, MAX_PATH, buffer, &filePart);
-    if (n == 0 || n >= MAX_PATH)
+    // Only the PATH entries: a search that starts in the current directory
+    // would run a CMD.EXE lying in a source folder.
+    const auto path = environmentVariable("PATH");
+    if (!path)
         return std::nullopt;
-    return std::string(buffer, n);
+    std::size_t start = 0;
+    while (start <= path->size()) {
+        std::size_t end = path->find(';', start);
+        if (end == std::string::npos)
+            end = path->size();
+        std::string dir = path->substr(start, end - start);
+        if (!dir.empty()) {
+            if (dir.back() != '\\' && dir.back() != '/')
+                dir += '\\';
+            if (fileExists(dir + name))
+                return dir + name;
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
 }
 
 std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input)

@@ -1,0 +1,12 @@
+// The files that live beside the executable: settings, template, scripts, capture.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zelkated {
+
+// The executable's directory with its separator, followed by name.
+std::string fileBesideExecutable(std::string_view name);
+
+} // namespace zelkated
