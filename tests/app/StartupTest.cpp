@@ -1,9 +1,10 @@
 // Start-up and shutdown: the settings beside the executable, the order, the exit.
 #include "app/ZelkatedApplication.h"
-#include "support/ModalAnswerer.h"
 #include "core/SettingsFile.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
+#include "support/FileBytes.h"
+#include "support/ModalAnswerer.h"
 #include "ui/StatusBar.h"
 #include "ui/Uzelkated.h"
 
@@ -15,26 +16,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 using namespace zelkated;
 
 namespace {
-
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeAll(const std::string &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Each case starts with no settings file and no M2LIB, and leaves none behind.
 class Startup : public testing::Test
@@ -43,7 +29,7 @@ protected:
     void SetUp() override
     {
         m_savedLibrary = platform::environmentVariable("M2LIB");
-        unsetenv("M2LIB");
+        platform::unsetEnvironmentVariable("M2LIB");
         platform::deleteFile(settingsFilePath());
     }
     void TearDown() override
@@ -52,7 +38,7 @@ protected:
         if (m_savedLibrary)
             platform::setEnvironmentVariable("M2LIB", *m_savedLibrary);
         else
-            unsetenv("M2LIB");
+            platform::unsetEnvironmentVariable("M2LIB");
     }
 
 private:
@@ -64,7 +50,8 @@ private:
 TEST_F(Startup, SettingsBesideTheExecutableAreAppliedBeforeTheWindowIsShown)
 {
     QTemporaryDir library;
-    writeAll(settingsFilePath(), "Compilador=/opt/m2\r\nLibrer\xED" "as=" + library.path().toStdString() + "\r\nFontSize=14\r\n");
+    writeFileBytes(settingsFilePath(),
+                   "Compilador=/opt/m2\r\nLibrer\xED" "as=" + library.path().toStdString() + "\r\nFontSize=14\r\n");
     // Started from another folder, the file beside the executable is still the one read.
     const QString previous = QDir::currentPath();
     QTemporaryDir elsewhere;
@@ -88,7 +75,7 @@ TEST_F(Startup, WithoutSettingsTheDefaultsAreWrittenAtExit)
         EXPECT_EQ(window.ProgramEdit->fontPointSize(), 10);
         EXPECT_EQ(window.CompilerDir, "");
     }
-    EXPECT_EQ(readAll(settingsFilePath()), "FontSize=10\r\n");
+    EXPECT_EQ(readFileBytes(settingsFilePath()), "FontSize=10\r\n");
 }
 
 TEST_F(Startup, AnInheritedLibraryIsWrittenAtExit)
@@ -96,19 +83,19 @@ TEST_F(Startup, AnInheritedLibraryIsWrittenAtExit)
     QTemporaryDir library;
     platform::setEnvironmentVariable("M2LIB", library.path().toStdString());
     { TfrmZelkatEd window; }
-    EXPECT_EQ(readAll(settingsFilePath()),
+    EXPECT_EQ(readFileBytes(settingsFilePath()),
               "Librer\xED" "as=" + library.path().toStdString() + "\r\nFontSize=10\r\n");
 }
 
 TEST_F(Startup, FontSizeOutOfRangeIsKeptAndDrawnClamped)
 {
-    writeAll(settingsFilePath(), "FontSize=-5\r\n");
+    writeFileBytes(settingsFilePath(), "FontSize=-5\r\n");
     {
         TfrmZelkatEd window;
         EXPECT_EQ(window.ProgramEdit->fontPointSize(), -5);
         EXPECT_EQ(window.ProgramEdit->font().pointSize(), DocumentEditor::MinDrawnPointSize);
     }
-    EXPECT_EQ(readAll(settingsFilePath()), "FontSize=-5\r\n");
+    EXPECT_EQ(readFileBytes(settingsFilePath()), "FontSize=-5\r\n");
 }
 
 TEST_F(Startup, SalirClosesExactlyAsTheCloseBox)
@@ -123,7 +110,7 @@ TEST_F(Startup, SalirClosesExactlyAsTheCloseBox)
             window->close();
         EXPECT_FALSE(window->isVisible()) << viaMenu;
         window.reset();
-        EXPECT_EQ(readAll(settingsFilePath()), "FontSize=10\r\n") << viaMenu;
+        EXPECT_EQ(readFileBytes(settingsFilePath()), "FontSize=10\r\n") << viaMenu;
         platform::deleteFile(settingsFilePath());
     }
 }

@@ -3,6 +3,7 @@
 
 #include "core/BuildSandbox.h"
 #include "core/platform/Platform.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace {
 // The capture file as the build commands read it: its text, then it is gone.
 std::string takeCapture(const fs::path &capture)
 {
-    const std::string text = readFile(capture);
+    const std::string text = readFileBytes(capture.string());
     fs::remove(capture);
     return text;
 }
@@ -51,14 +52,16 @@ protected:
 
 TEST_F(Gm2Toolchain, ProgramsCompileLinkAndRun)
 {
-    writeFile(m_root / "src" / "Hola.mod",
-              "MODULE Hola;\nFROM InOut IMPORT WriteString, WriteLn;\n"
-              "BEGIN\n  WriteString(\"Hola\"); WriteLn\nEND Hola.\n");
-    writeFile(m_root / "src" / "Saludo.def", "DEFINITION MODULE Saludo;\nPROCEDURE Saluda;\nEND Saludo.\n");
-    writeFile(m_root / "src" / "Saludo.mod",
-              "IMPLEMENTATION MODULE Saludo;\nFROM InOut IMPORT WriteString, WriteLn;\n"
-              "PROCEDURE Saluda;\nBEGIN\n  WriteString(\"Hola desde Saludo\"); WriteLn\nEND Saluda;\nEND Saludo.\n");
-    writeFile(m_root / "src" / "Usa.mod", "MODULE Usa;\nIMPORT Saludo;\nBEGIN\n  Saludo.Saluda\nEND Usa.\n");
+    writeFileBytes((m_root / "src" / "Hola.mod").string(),
+                   "MODULE Hola;\nFROM InOut IMPORT WriteString, WriteLn;\n"
+                   "BEGIN\n  WriteString(\"Hola\"); WriteLn\nEND Hola.\n");
+    writeFileBytes((m_root / "src" / "Saludo.def").string(),
+                   "DEFINITION MODULE Saludo;\nPROCEDURE Saluda;\nEND Saludo.\n");
+    writeFileBytes((m_root / "src" / "Saludo.mod").string(),
+                   "IMPLEMENTATION MODULE Saludo;\nFROM InOut IMPORT WriteString, WriteLn;\n"
+                   "PROCEDURE Saluda;\nBEGIN\n  WriteString(\"Hola desde Saludo\"); WriteLn\nEND Saluda;\nEND Saludo.\n");
+    writeFileBytes((m_root / "src" / "Usa.mod").string(),
+                   "MODULE Usa;\nIMPORT Saludo;\nBEGIN\n  Saludo.Saluda\nEND Usa.\n");
 
     const std::pair<const char *, const char *> programs[] = {{"Hola.mod", "Hola\n"},
                                                               {"Usa.mod", "Hola desde Saludo\n"}};
@@ -72,17 +75,17 @@ TEST_F(Gm2Toolchain, ProgramsCompileLinkAndRun)
         const std::string linked = takeCapture(capture());
         ASSERT_TRUE(fs::exists(m_root / "src" / ModuleName(file, PathRules::posix()))) << linked;
         EXPECT_TRUE(RunModule(inputs));
-        EXPECT_EQ(readFile(m_root / "src" / "salida.txt"), output);
+        EXPECT_EQ(readFileBytes((m_root / "src" / "salida.txt").string()), output);
         EXPECT_EQ(fs::current_path(), m_root / "src");
     }
 }
 
 TEST_F(Gm2Toolchain, ASyntaxErrorReachesTheCaptureAsFileLineColumn)
 {
-    writeFile(m_root / "src" / "Mal.mod",
-              "MODULE Mal;\nFROM InOut IMPORT WriteString;\nBEGIN\n  WriteString(\"x\" 1)\nEND Mal.\n");
+    writeFileBytes((m_root / "src" / "Mal.mod").string(),
+                   "MODULE Mal;\nFROM InOut IMPORT WriteString;\nBEGIN\n  WriteString(\"x\" 1)\nEND Mal.\n");
     ASSERT_TRUE(CompileModule(inputsFor("Mal.mod")));
-    const std::string compiled = readFile(capture());
+    const std::string compiled = readFileBytes(capture().string());
     EXPECT_NE(compiled.find("\nMal.mod:4:19: error: "), std::string::npos) << compiled;
     EXPECT_EQ(fs::current_path(), m_root / "exe");
 }

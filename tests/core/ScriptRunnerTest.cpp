@@ -2,6 +2,7 @@
 #include "core/BuildCommands.h"
 
 #include "core/BuildSandbox.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ CommandLookup lookupOf(std::map<std::string, std::string> environment, std::map<
 
 void writeProgram(const fs::path &path, const std::string &text)
 {
-    writeFile(path, "#!/bin/sh\n" + text);
+    writeFileBytes(path.string(), "#!/bin/sh\n" + text);
     fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
 }
 
@@ -113,7 +114,7 @@ protected:
         m_src = m_root / folder;
         fs::create_directories(m_src);
         fs::create_directories(m_root / library);
-        writeFile(m_src / file, "MODULE x; END x.\n");
+        writeFileBytes((m_src / file).string(), "MODULE x; END x.\n");
         const std::string module = file.substr(0, file.rfind('.'));
         writeProgram(m_src / module, "{ echo \"args=$#:$*\"; pwd -P; } > '" + (m_root / "ran.log").string()
                                          + "'\necho programa\n");
@@ -133,17 +134,17 @@ protected:
 TEST_F(ScriptRunnerTest, CompileAppendsToTheCaptureAndLinkReplacesIt)
 {
     const fs::path capture = m_root / "exe" / "comp.tmp";
-    writeFile(capture, "antes\n");
+    writeFileBytes(capture.string(), "antes\n");
 
     EXPECT_TRUE(CompileModule(m_inputs));
-    EXPECT_EQ(readFile(capture), "antes\nGENMAKE.EXE HOLA\nM2COMP.exe HOLA /m\n");
-    EXPECT_EQ(readFile(m_log), logEntry("GENMAKE.EXE", "HOLA") + logEntry("M2COMP.exe", "HOLA /m"));
+    EXPECT_EQ(readFileBytes(capture.string()), "antes\nGENMAKE.EXE HOLA\nM2COMP.exe HOLA /m\n");
+    EXPECT_EQ(readFileBytes(m_log.string()), logEntry("GENMAKE.EXE", "HOLA") + logEntry("M2COMP.exe", "HOLA /m"));
     EXPECT_EQ(fs::current_path(), m_root / "exe");
     EXPECT_FALSE(fs::exists(m_root / "exe" / "temp.sh"));
 
     fs::current_path(m_root);
     EXPECT_TRUE(LinkModule(m_inputs));
-    EXPECT_EQ(readFile(capture), "M2LINK.exe HOLA /k\n");
+    EXPECT_EQ(readFileBytes(capture.string()), "M2LINK.exe HOLA /k\n");
     EXPECT_EQ(fs::current_path(), m_root / "exe");
     EXPECT_FALSE(fs::exists(m_root / "exe" / "temp.sh"));
 }
@@ -151,7 +152,7 @@ TEST_F(ScriptRunnerTest, CompileAppendsToTheCaptureAndLinkReplacesIt)
 TEST_F(ScriptRunnerTest, RunStartsTheProgramInTheSourceFolderWithRawParameters)
 {
     EXPECT_TRUE(RunModule(m_inputs));
-    EXPECT_EQ(readFile(m_root / "ran.log"), "args=2:uno dos tres\n" + m_src.string() + "\n");
+    EXPECT_EQ(readFileBytes((m_root / "ran.log").string()), "args=2:uno dos tres\n" + m_src.string() + "\n");
     EXPECT_EQ(fs::current_path(), m_src);
     EXPECT_FALSE(fs::exists(m_src / "temp.sh"));
 }
@@ -199,9 +200,10 @@ TEST_F(ScriptRunnerTest, ShellMetacharactersInNamesRunNoOtherCommand)
     EXPECT_TRUE(LinkModule(m_inputs));
     EXPECT_TRUE(RunModule(m_inputs));
 
-    EXPECT_EQ(readFile(m_log), logEntry("GENMAKE.EXE", module) + logEntry("M2COMP.exe", module + " /m")
-                                   + logEntry("M2LINK.exe", module + " /k"));
-    EXPECT_EQ(readFile(m_root / "ran.log"), "args=2:uno dos tres\n" + m_src.string() + "\n");
+    EXPECT_EQ(readFileBytes(m_log.string()), logEntry("GENMAKE.EXE", module)
+                                                 + logEntry("M2COMP.exe", module + " /m")
+                                                 + logEntry("M2LINK.exe", module + " /k"));
+    EXPECT_EQ(readFileBytes((m_root / "ran.log").string()), "args=2:uno dos tres\n" + m_src.string() + "\n");
     for (const auto &entry : fs::recursive_directory_iterator(m_root))
         EXPECT_NE(entry.path().filename(), "canary") << entry.path();
 }

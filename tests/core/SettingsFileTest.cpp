@@ -2,6 +2,7 @@
 #include "core/SettingsFile.h"
 
 #include "core/platform/Platform.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -160,11 +161,6 @@ protected:
 
     std::string path(const std::string &name) const { return (m_dir / name).string(); }
 
-    void put(const std::string &name, const std::string &content) const
-    {
-        std::ofstream(m_dir / name, std::ios::binary) << content;
-    }
-
     std::vector<std::string> entries() const
     {
         std::vector<std::string> names;
@@ -179,7 +175,7 @@ protected:
 
 TEST_F(SettingsFileOnDisk, WriteReplacesTheWholeFileAndLeavesNothingElse)
 {
-    put("ZelkatEd.ini", "Compilador=" + std::string(5000, 'o') + "\r\nOtra=1\r\n");
+    writeFileBytes(path("ZelkatEd.ini"), "Compilador=" + std::string(5000, 'o') + "\r\nOtra=1\r\n");
     const std::string content = formatSettings({"C:\\M2\\BIN", "C:\\M2\\LIB", 10});
 
     ASSERT_TRUE(writeSettingsFile(path("ZelkatEd.ini"), content));
@@ -201,7 +197,7 @@ TEST_F(SettingsFileOnDisk, UnreadableFileIsNone)
 
 TEST_F(SettingsFileOnDisk, UnwritablePlacesFailAndCreateNothing)
 {
-    put("archivo", "x");
+    writeFileBytes(path("archivo"), "x");
     EXPECT_FALSE(writeSettingsFile(path("archivo") + "/ZelkatEd.ini", "FontSize=10\r\n"));
     EXPECT_FALSE(writeSettingsFile(path("no-existe") + "/ZelkatEd.ini", "FontSize=10\r\n"));
     EXPECT_EQ(entries(), std::vector<std::string>{"archivo"});
@@ -212,7 +208,7 @@ TEST_F(SettingsFileOnDisk, UnwritablePlacesFailAndCreateNothing)
 TEST_F(SettingsFileOnDisk, FailedReplaceLeavesTheOldOneAndNoTemporary)
 {
     fs::create_directory(m_dir / "ZelkatEd.ini");
-    put("ZelkatEd.ini/dentro", "viejo");
+    writeFileBytes(path("ZelkatEd.ini/dentro"), "viejo");
 
     EXPECT_FALSE(writeSettingsFile(path("ZelkatEd.ini"), "FontSize=10\r\n"));
     EXPECT_TRUE(fs::is_directory(m_dir / "ZelkatEd.ini"));
@@ -222,7 +218,7 @@ TEST_F(SettingsFileOnDisk, FailedReplaceLeavesTheOldOneAndNoTemporary)
 
 TEST_F(SettingsFileOnDisk, FolderWithoutRoomForATemporaryIsWrittenInPlace)
 {
-    put("ZelkatEd.ini", "viejo");
+    writeFileBytes(path("ZelkatEd.ini"), "viejo");
     fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
     if (std::ofstream(m_dir / "sonda"))
         GTEST_SKIP() << "this user may create files in a read-only folder";
@@ -236,7 +232,8 @@ TEST_F(SettingsFileOnDisk, FolderWithoutRoomForATemporaryIsWrittenInPlace)
 TEST_F(SettingsFileOnDisk, NameTooLongForATemporaryIsWrittenInPlace)
 {
     const std::string name(250, 'z');
-    put(name, "viejo");
+    // A probe as much as a set-up step: the file system may refuse the name.
+    std::ofstream(path(name), std::ios::binary) << "viejo";
     if (readSettingsFile(path(name)) != "viejo")
         GTEST_SKIP() << "this file system takes no name of 250 characters here";
 

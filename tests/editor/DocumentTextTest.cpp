@@ -2,23 +2,16 @@
 #include "ShownEditor.h"
 
 #include "core/LineSplit.h"
+#include "support/FileBytes.h"
 
 #include <QKeyEvent>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 using zelkated::LineBreak;
 using namespace std::string_literals;
-
-std::string readFile(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string allBytesFrom(int first)
 {
@@ -54,7 +47,7 @@ class TextFiles : public ShownEditor, public ::testing::WithParamInterface<TextC
 TEST_P(TextFiles, LoadAndSaveKeepEveryByte)
 {
     const TextCase &c = GetParam();
-    editor->setDocumentBytes(readFile(std::filesystem::path(ZELKATED_TEST_DATA) / "text" / c.file));
+    editor->setDocumentBytes(readFileBytes(std::string(ZELKATED_TEST_DATA "/text/") + c.file));
     EXPECT_EQ(editor->documentBytes(), c.saved);
     EXPECT_EQ(editor->lineBreak(), c.lineBreak);
     EXPECT_EQ(editor->lines(), c.lines);
@@ -110,7 +103,7 @@ TEST_F(DocumentText, Gm2SourcesRoundTrip)
         const auto extension = entry.path().extension();
         if (!entry.is_regular_file() || (extension != ".mod" && extension != ".def"))
             continue;
-        const std::string bytes = readFile(entry.path());
+        const std::string bytes = readFileBytes(entry.path().string());
         std::string expected = bytes;
         if (!expected.empty() && expected.back() != '\n')
             expected += zelkated::splitLines(bytes, zelkated::NulByte::IsText).sawCr ? "\r\n" : "\n";

@@ -1,13 +1,12 @@
 // Tests of the Modula-2 tokenizer: golden files, the keyword set, run coverage.
 #include "core/LineSplit.h"
 #include "editor/Modula2Tokenizer.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,17 +18,6 @@ using State = Modula2Tokenizer::State;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::vector<std::string> linesOf(const std::string &text)
 {
@@ -106,11 +94,11 @@ TEST(Modula2TokenizerTest, GoldenFilesMatchTheirExpectedStyling)
             continue;
         const fs::path expectedPath = fs::path(entry.path()).replace_extension(".expected");
         const fs::path newPath = fs::path(entry.path()).replace_extension(".new");
-        const std::string actual = render(readFile(entry.path()));
-        if (actual == readFile(expectedPath)) {
+        const std::string actual = render(readFileBytes(entry.path().string()));
+        if (actual == readFileBytes(expectedPath.string())) {
             fs::remove(newPath);
         } else {
-            writeFile(newPath, actual);
+            writeFileBytes(newPath.string(), actual);
             ADD_FAILURE() << entry.path().filename() << " styles differently from "
                           << expectedPath.filename() << "; the styling is in " << newPath;
         }
@@ -162,7 +150,7 @@ TEST(Modula2TokenizerTest, Gm2SourcesTokenizeIntoRunsThatTileEachLine)
         std::vector<TokenRun> runs;
         State state = State::Normal;
         State appendedState = State::Normal;
-        for (const std::string &line : linesOf(readFile(entry.path()))) {
+        for (const std::string &line : linesOf(readFileBytes(entry.path().string()))) {
             runs.clear();
             state = Modula2Tokenizer::tokenizeLine(line, state, runs);
             ASSERT_TRUE(coversExactly(runs, line.size())) << entry.path() << ": " << line;

@@ -1,4 +1,4 @@
-// Answers the modal boxes and file dialogs a test's code opens, one queued answer each.
+// Answers a test's modal boxes and file dialogs, one queued answer each; any other modal fails the test.
 #include "support/ModalAnswerer.h"
 
 #include <QAbstractButton>
@@ -10,7 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
+
+// Turns a modal away as its cancel or close button would.
+void dismiss(QWidget *modal)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+    else
+        modal->close();
+}
 
 // Closes a modal that got an answer meant for another kind, so the test
 // fails instead of hanging.
@@ -18,10 +29,7 @@ void closeUnexpected(QWidget *modal, const char *expected)
 {
     ADD_FAILURE() << "expected a " << expected << ", the active modal is a "
                   << modal->metaObject()->className() << " \"" << modal->windowTitle().toStdString() << "\"";
-    if (auto *dialog = qobject_cast<QDialog *>(modal))
-        dialog->reject();
-    else
-        modal->close();
+    dismiss(modal);
 }
 
 } // namespace
@@ -31,12 +39,12 @@ ModalAnswerer::ModalAnswerer(QObject *parent)
 {
     m_timer.setInterval(10);
     connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
+    m_timer.start();
 }
 
 void ModalAnswerer::answerNextModal(Answer answer)
 {
     m_answers.push_back(std::move(answer));
-    m_timer.start();
 }
 
 void ModalAnswerer::pressButton(QMessageBox::StandardButton button)
@@ -65,30 +73,34 @@ void ModalAnswerer::chooseFile(const QString &path)
 
 void ModalAnswerer::cancel()
 {
-    answerNextModal([](QWidget *modal) {
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    });
+    answerNextModal(dismiss);
+}
+
+ModalAnswerer::Seen ModalAnswerer::record(QWidget *modal)
+{
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    m_seen.append({modal->metaObject()->className(), modal->objectName(), modal->windowTitle(),
+                   box ? box->text() : QString()});
+    return m_seen.back();
 }
 
 void ModalAnswerer::poll()
 {
     if (m_answering)
         return;
-    if (m_answers.empty()) {
-        m_timer.stop();
-        return;
-    }
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal)
+    const bool mayBeClosing = modal && modal == std::exchange(m_lastAnswered, nullptr);
+    if (!modal || mayBeClosing || m_running.contains(modal))
         return;
-    auto *box = qobject_cast<QMessageBox *>(modal);
-    m_seen.append({modal->metaObject()->className(), modal->objectName(), modal->windowTitle(),
-                   box ? box->text() : QString()});
-    Answer answer = std::move(m_answers.front());
-    m_answers.pop_front();
+    const Seen seen = record(modal);
+    Answer answer = dismiss;
+    if (m_answers.empty()) {
+        ADD_FAILURE() << "unexpected modal " << seen.className.toStdString() << " \"" << seen.title.toStdString()
+                      << "\": \"" << seen.text.toStdString() << "\"";
+    } else {
+        answer = std::move(m_answers.front());
+        m_answers.pop_front();
+    }
     // Queued, not run here: an answer that leads to another modal must not
     // block this timer inside its own slot.
     m_answering = true;
@@ -97,8 +109,12 @@ void ModalAnswerer::poll()
         this,
         [this, target, answer = std::move(answer)] {
             m_answering = false;
-            if (target)
-                answer(target);
+            if (!target)
+                return;
+            m_running.append(target);
+            answer(target);
+            m_running.removeLast();
+            m_lastAnswered = target;
         },
         Qt::QueuedConnection);
 }

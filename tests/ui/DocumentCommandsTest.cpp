@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "editor/DocumentEditor.h"
+#include "support/FileBytes.h"
 #include "support/ModalAnswerer.h"
 #include "ui/DocumentTab.h"
 #include "ui/StatusBar.h"
@@ -18,19 +19,6 @@
 
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // The template is read from beside the running executable.
 QString templatePath()
 {
@@ -44,16 +32,10 @@ const QString kQuestion = QString::fromUtf8("\n\rNo se guardó. ¿Guardar ahora?
 class DocumentCommandsTest : public MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        QFile::remove(templatePath());
-        // Every case starts as a first start: no settings beside the executable.
-        QFile::remove(QCoreApplication::applicationDirPath() + "/ZelkatEd.ini");
-        MainWindowTest::SetUp();
-    }
     void TearDown() override
     {
-        // Leave no modified tab behind to be asked about at close.
+        // Leave no modified tab behind to be asked about at close, and no
+        // template for the cases that do not start from this fixture.
         while (window->PageControl->count() > 0)
             delete window->PageControl->widget(0);
         QFile::remove(templatePath());
@@ -89,9 +71,9 @@ protected:
 
 TEST_F(DocumentCommandsTest, OnlyNewFromTheToolBarOrTheMenuLoadsTheTemplate)
 {
-    writeBytes(templatePath(), "MODULE Nuevo;\r\nEND Nuevo.\r\n");
+    writeFileBytes(templatePath().toStdString(), "MODULE Nuevo;\r\nEND Nuevo.\r\n");
     const QString source = folder.filePath("otro.mod");
-    writeBytes(source, "MODULE Otro;\nEND Otro.\n");
+    writeFileBytes(source.toStdString(), "MODULE Otro;\nEND Otro.\n");
 
     for (const char *command : {"tbNew", "miNuevo"}) {
         run(command);
@@ -115,7 +97,7 @@ TEST_F(DocumentCommandsTest, AMissingTemplateGivesAnEmptyTabAndAMessage)
     EXPECT_EQ(panel(3), "No se pudo encontrar plantilla");
 
     // A later good New does not clear the message line.
-    writeBytes(templatePath(), "x\r\n");
+    writeFileBytes(templatePath().toStdString(), "x\r\n");
     run("miNuevo");
     EXPECT_EQ(panel(3), "No se pudo encontrar plantilla");
 }
@@ -123,7 +105,7 @@ TEST_F(DocumentCommandsTest, AMissingTemplateGivesAnEmptyTabAndAMessage)
 TEST_F(DocumentCommandsTest, OpeningTheSameFileTwiceGivesTwoIndependentTabs)
 {
     const QString path = folder.filePath("pila.mod");
-    writeBytes(path, "MODULE Pila;\r\nEND Pila.\r\n");
+    writeFileBytes(path.toStdString(), "MODULE Pila;\r\nEND Pila.\r\n");
     DocumentTab *first = openFile(path);
     DocumentTab *second = openFile(path);
     ASSERT_NE(first, second);
@@ -139,7 +121,7 @@ TEST_F(DocumentCommandsTest, AFileThatCannotBeReadLeavesAnEmptyUntitledTab)
 {
     // The file goes away between the dialog and the read.
     const QString path = folder.filePath("fugaz.mod");
-    writeBytes(path, "MODULE Fugaz;\r\n");
+    writeFileBytes(path.toStdString(), "MODULE Fugaz;\r\n");
     answerer.answerNextModal([path](QWidget *modal) {
         modal->findChild<QLineEdit *>("fileNameEdit")->setText(path);
         static_cast<QDialog *>(modal)->accept();
@@ -157,7 +139,7 @@ TEST_F(DocumentCommandsTest, EditedFilesKeepTheirLineBreaks)
 {
     const struct {
         const char *name;
-        QByteArray bytes, saved;
+        const char *bytes, *saved;
     } cases[] = {
         {"lf.mod", "MODULE A;\nEND A.\n", "xMODULE A;\nEND A.\n"},
         {"crlf.mod", "MODULE A;\r\nEND A.\r\n", "xMODULE A;\r\nEND A.\r\n"},
@@ -165,11 +147,11 @@ TEST_F(DocumentCommandsTest, EditedFilesKeepTheirLineBreaks)
     };
     for (const auto &c : cases) {
         const QString path = folder.filePath(c.name);
-        writeBytes(path, c.bytes);
+        writeFileBytes(path.toStdString(), c.bytes);
         openFile(path);
         QTest::keyClicks(editor(), "x");
         run("miGuardar");
-        EXPECT_EQ(readBytes(path), c.saved) << c.name;
+        EXPECT_EQ(readFileBytes(path.toStdString()), c.saved) << c.name;
         EXPECT_FALSE(editor()->isModified()) << c.name;
     }
 }
@@ -197,7 +179,7 @@ TEST_F(DocumentCommandsTest, CloseActivatesThePageBeforeOrTheLastAfterTheFirst)
 
 TEST_F(DocumentCommandsTest, WithNoTabOpenEveryDocumentCommandDoesNothing)
 {
-    writeBytes(templatePath(), "x\r\n");
+    writeFileBytes(templatePath().toStdString(), "x\r\n");
     for (const char *command : {"tbClose", "CerrarArchivo1", "tbSave", "miGuardar", "tbSaveAs", "Guardarcomo1"}) {
         run(command);
         EXPECT_EQ(window->PageControl->count(), 0) << command;
@@ -209,7 +191,7 @@ TEST_F(DocumentCommandsTest, WithNoTabOpenEveryDocumentCommandDoesNothing)
 TEST_F(DocumentCommandsTest, ConfirmSaveAsksWithThePathAndTheExactQuestion)
 {
     const QString path = folder.filePath("titulado.mod");
-    writeBytes(path, "A\r\n");
+    writeFileBytes(path.toStdString(), "A\r\n");
     openFile(path);
     EXPECT_TRUE(window->ConfirmSave(nullptr)) << "nothing to ask about";
     EXPECT_EQ(answerer.seen().size(), 1) << "the open dialog only";
@@ -228,7 +210,7 @@ TEST_F(DocumentCommandsTest, ConfirmSaveAsksWithThePathAndTheExactQuestion)
     EXPECT_EQ(answerer.seen()[1].text, kQuestion);
     EXPECT_EQ(answerer.seen()[2].text, path + kQuestion);
     EXPECT_EQ(window->PageControl->count(), 0) << "No discards";
-    EXPECT_EQ(readBytes(path), "A\r\n");
+    EXPECT_EQ(readFileBytes(path.toStdString()), "A\r\n");
 }
 
 TEST_F(DocumentCommandsTest, SaveAsLeavesTheDocumentModifiedAndSaveClearsIt)
@@ -238,7 +220,7 @@ TEST_F(DocumentCommandsTest, SaveAsLeavesTheDocumentModifiedAndSaveClearsIt)
     const QString path = folder.filePath("como.mod");
     answerer.chooseFile(path);
     run("tbSaveAs");
-    EXPECT_EQ(readBytes(path), "a\r\n");
+    EXPECT_EQ(readFileBytes(path.toStdString()), "a\r\n");
     EXPECT_EQ(caption(), "como.mod");
     EXPECT_TRUE(editor()->isModified());
     EXPECT_EQ(panel(1), "Modificado");
@@ -252,7 +234,7 @@ TEST_F(DocumentCommandsTest, SaveAsLeavesTheDocumentModifiedAndSaveClearsIt)
 TEST_F(DocumentCommandsTest, ACancelledSaveAsStillLeavesItsNameInTheSaveDialog)
 {
     const QString path = folder.filePath("p.mod");
-    writeBytes(path, "viejo\r\n");
+    writeFileBytes(path.toStdString(), "viejo\r\n");
     openFile(path);
     answerer.cancel();
     run("tbSaveAs");
@@ -267,13 +249,34 @@ TEST_F(DocumentCommandsTest, ACancelledSaveAsStillLeavesItsNameInTheSaveDialog)
     run("tbSave");
     EXPECT_EQ(QFileInfo(offered).fileName(), "p.mod");
     EXPECT_EQ(active()->path(), path);
-    EXPECT_EQ(readBytes(path), "nuevo\r\n");
+    EXPECT_EQ(readFileBytes(path.toStdString()), "nuevo\r\n");
+}
+
+TEST_F(DocumentCommandsTest, ANameTypedIntoACancelledSaveDialogIsForgotten)
+{
+    run("tbNew");
+    QTest::keyClicks(editor(), "x");
+    QString offered = "?";
+    auto typeThenCancel = [](QWidget *modal) {
+        modal->findChild<QLineEdit *>("fileNameEdit")->setText("tecleado");
+        static_cast<QDialog *>(modal)->reject();
+    };
+    auto readThenCancel = [&offered](QWidget *modal) {
+        offered = modal->findChild<QLineEdit *>("fileNameEdit")->text();
+        static_cast<QDialog *>(modal)->reject();
+    };
+    answerer.answerNextModal(typeThenCancel);
+    run("tbSave");
+    answerer.answerNextModal(readThenCancel);
+    run("tbSave");
+    EXPECT_EQ(offered, "");
+    EXPECT_TRUE(active()->isUntitled());
 }
 
 TEST_F(DocumentCommandsTest, AFailedSaveShowsThreeBoxesAndKeepsWhatWasThere)
 {
     const QString path = folder.filePath("doc.mod");
-    writeBytes(path, "viejo\r\n");
+    writeFileBytes(path.toStdString(), "viejo\r\n");
     openFile(path);
     QTest::keyClicks(editor(), "x");
 
@@ -288,7 +291,7 @@ TEST_F(DocumentCommandsTest, AFailedSaveShowsThreeBoxesAndKeepsWhatWasThere)
     EXPECT_EQ(answerer.seen()[3].text, gone);
     EXPECT_TRUE(editor()->isModified());
     EXPECT_EQ(panel(1), "Modificado");
-    EXPECT_EQ(readBytes(path), "viejo\r\n");
+    EXPECT_EQ(readFileBytes(path.toStdString()), "viejo\r\n");
 
     // A target that cannot be replaced (a folder) stays as it was.
     const QString folderTarget = folder.filePath("carpeta.mod");
@@ -378,8 +381,8 @@ TEST_F(DocumentCommandsTest, ClosingTheWindowAsksAboutEachModifiedDocumentAndLos
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(answerer.done());
     EXPECT_EQ(answerer.seen().size(), 6) << "asked twice, once per modified document";
-    EXPECT_EQ(readBytes(one), "uno\r\n");
-    EXPECT_EQ(readBytes(three), "tres\r\n");
+    EXPECT_EQ(readFileBytes(one.toStdString()), "uno\r\n");
+    EXPECT_EQ(readFileBytes(three.toStdString()), "tres\r\n");
 }
 
 TEST_F(DocumentCommandsTest, ChoosingATabOrEnteringTheTabControlFocusesTheActiveEditor)

@@ -4,6 +4,8 @@
 #include "ui/Uzelkated.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,10 @@ class MainWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Every case starts as a first start: the window reads and then
+        // writes the settings beside the executable, and New reads the template there.
+        for (const char *name : {"/ZelkatEd.ini", "/nuevo.txt"})
+            QFile::remove(QCoreApplication::applicationDirPath() + name);
         window = std::make_unique<TfrmZelkatEd>();
         window->show();
         window->activateWindow();
