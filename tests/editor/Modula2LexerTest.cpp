@@ -49,17 +49,6 @@ std::string expectedStyles(std::string_view text)
 class Modula2LexerTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "modula2_lexer_tests";
-        static char *argv[] = {name, nullptr};
-        // Never destroyed: a QApplication torn down among the static
-        // destructors at exit crashes.
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
-
     Modula2LexerTest()
     {
         m_editor.setUtf8(true);

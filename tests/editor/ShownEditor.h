@@ -14,17 +14,6 @@
 class ShownEditor : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "editor_tests";
-        static char *argv[] = {name, nullptr};
-        // Never destroyed: a QApplication torn down among the static
-        // destructors at exit crashes.
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
-
     void SetUp() override
     {
         window = std::make_unique<QWidget>();
