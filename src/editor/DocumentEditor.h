@@ -195,6 +195,9 @@ private:
     TextPoint motionTarget(Motion motion, TextPoint from) const;
     void selectEverything();
     void matchBracket();
+    // Delete, Backspace and the word deletions: nothing in a read-only
+    // document, the selection when there is one, else what the key deletes.
+    void deleteSelectionOr(const std::function<void()> &deletion);
     void deleteChar();
     void deleteLastChar();
     void deleteLine();

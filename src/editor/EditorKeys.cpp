@@ -272,24 +272,24 @@ void DocumentEditor::matchBracket()
         setCaretPoint(pointOf({match, 0}));
 }
 
-void DocumentEditor::deleteChar()
+void DocumentEditor::deleteSelectionOr(const std::function<void()> &deletion)
 {
     if (isReadOnly())
         return;
     if (hasSelection())
         deleteSelectionTrimmed();
     else
-        SendScintilla(SCI_CLEAR);
+        deletion();
+}
+
+void DocumentEditor::deleteChar()
+{
+    deleteSelectionOr([this] { SendScintilla(SCI_CLEAR); });
 }
 
 void DocumentEditor::deleteLastChar()
 {
-    if (isReadOnly())
-        return;
-    if (hasSelection())
-        deleteSelectionTrimmed();
-    else
-        SendScintilla(SCI_DELETEBACK);
+    deleteSelectionOr([this] { SendScintilla(SCI_DELETEBACK); });
 }
 
 void DocumentEditor::deleteLine()

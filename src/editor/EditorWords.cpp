@@ -34,38 +34,30 @@ DocumentEditor::TextPoint DocumentEditor::wordLeftOf(TextPoint from) const
 
 void DocumentEditor::deleteLastWord()
 {
-    if (isReadOnly())
-        return;
-    if (hasSelection()) {
-        deleteSelectionTrimmed();
-        return;
-    }
-    const TextPoint caret = caretPoint();
-    const TextPoint target = wordLeftOf(caret);
-    const TextPoint end = std::min(caret, TextPoint{caret.line, lineLength(caret.line)});
-    if (target < end)
-        replaceRange(target, end, {});
-    setCaretPoint(target);
+    deleteSelectionOr([this] {
+        const TextPoint caret = caretPoint();
+        const TextPoint target = wordLeftOf(caret);
+        const TextPoint end = std::min(caret, TextPoint{caret.line, lineLength(caret.line)});
+        if (target < end)
+            replaceRange(target, end, {});
+        setCaretPoint(target);
+    });
 }
 
 // Joining the next line from past the end of this one first fills the gap
 // with blanks, as Delete does.
 void DocumentEditor::deleteWord()
 {
-    if (isReadOnly())
-        return;
-    if (hasSelection()) {
-        deleteSelectionTrimmed();
-        return;
-    }
-    const TextPoint caret = caretPoint();
-    const TextPoint target = wordRightOf(caret);
-    if (target == caret)
-        return;
-    UndoGroup group(this);
-    realizeVirtualSpace();
-    replaceRange(caret, target, {});
-    setCaretPoint(caret);
+    deleteSelectionOr([this] {
+        const TextPoint caret = caretPoint();
+        const TextPoint target = wordRightOf(caret);
+        if (target == caret)
+            return;
+        UndoGroup group(this);
+        realizeVirtualSpace();
+        replaceRange(caret, target, {});
+        setCaretPoint(caret);
+    });
 }
 
 QByteArray DocumentEditor::wordAtCaret() const
