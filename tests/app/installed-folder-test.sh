@@ -22,6 +22,25 @@ fail() {
     exit 1
 }
 
+# Waits up to ten seconds for a file to appear.
+wait_for() {
+    for _ in $(seq 50); do
+        [ -e "$1" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# Prints the first visible window of the program other than the main one, waiting up to ten seconds.
+other_window() {
+    for _ in $(seq 50); do
+        found=$(xdotool search --onlyvisible --pid "$program" 2>/dev/null | grep -vx "$window" | head -n 1)
+        [ -n "$found" ] && echo "$found" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "install: $(cat "$work/install.log")"
 bin="$prefix/bin"
 mkdir "$work/fuentes" "$work/otra"
@@ -38,20 +57,10 @@ window=$(xdotool search --sync --onlyvisible --name '^ZelkatEd Mod2$' | head -n 
 [ -n "$window" ] || fail "no window"
 xdotool windowfocus --sync "$window"
 
-# Waits up to ten seconds for a file to appear.
-wait_for() {
-    for _ in $(seq 50); do
-        [ -e "$1" ] && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
 # New from the menu loads the template; Save writes it where the save dialog is told.
-xdotool key alt+a Return
-sleep 0.5
-xdotool key ctrl+s
-sleep 1
+xdotool key alt+a Return ctrl+s
+dialog=$(other_window) || fail "no save dialog"
+xdotool windowfocus --sync "$dialog"
 xdotool type --delay 20 "$work/plantilla.mod"
 xdotool key Return
 wait_for "$work/plantilla.mod" || fail "the new document was not saved"
