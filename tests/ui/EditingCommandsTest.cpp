@@ -265,6 +265,11 @@ TEST_F(EditingCommandsTest, TheFindBoxIsShownOnceAndSearchesTheActiveTab)
     EXPECT_EQ(second->selectedText(), "uno");
     EXPECT_FALSE(first->hasSelectedText());
     EXPECT_TRUE(window->FindDialog->isVisible());
+
+    window->FindDialog->close();
+    second->setFocus();
+    QTest::keyClick(second, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(window->FindDialog->isVisible());
 }
 
 class PrintTest : public EditingCommandsTest
