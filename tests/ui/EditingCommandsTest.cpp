@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -269,7 +270,9 @@ TEST_F(EditingCommandsTest, TheFindBoxIsShownOnceAndSearchesTheActiveTab)
     window->FindDialog->close();
     second->setFocus();
     QTest::keyClick(second, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(window->FindDialog->isVisible());
+    ASSERT_TRUE(window->FindDialog->isVisible());
+    auto *findEdit = window->FindDialog->findChild<QLineEdit *>("edFindText");
+    EXPECT_EQ(findEdit->selectedText(), "uno");
 }
 
 class PrintTest : public EditingCommandsTest
