@@ -95,12 +95,14 @@ void TfrmZelkatEd::FindDialogFind(QObject *)
     const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const auto *text = static_cast<const char *>(editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
     long blockStart = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    std::string block;
     while (blockStart < length) {
         const long line = editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, std::min(blockStart + kFindBlockBytes, length));
         const long nextLine = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1);
         const long blockEnd = nextLine < 0 ? length : nextLine;
         // One 1252 byte for each character of the editor's UTF-8.
-        const std::string block = to1252FromUtf8(std::string_view(text + blockStart, std::size_t(blockEnd - blockStart)));
+        block.clear();
+        append1252FromUtf8(block, std::string_view(text + blockStart, std::size_t(blockEnd - blockStart)));
         const std::size_t hit = findCaseFolded1252(block, needle);
         if (hit != std::string::npos) {
             const long start = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, blockStart, long(hit));
