@@ -390,6 +390,7 @@ void TfrmZelkatEd::bindCommands()
         connect(source, &QAction::triggered, this, [this, source, handler] { (this->*handler)(source); });
     }
     bindDocumentCommands();
+    bindLibraryBrowser();
 }
 
 void TfrmZelkatEd::FormCreate(QObject *)

@@ -75,6 +75,12 @@ public slots:
     void PageControlEnter(QObject *sender);
     void ProgramEditStatusChange(DocumentEditor *editor);
 
+    // Library browser (MainWindowLibrary.cpp)
+    void edFindDefKeyPress(QObject *sender, QChar &key);
+    void SearchLibraries();
+    void ProgramEditKeyDown(QObject *sender, int key, Qt::KeyboardModifiers shift);
+    void lbDefDblClick(QObject *sender);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -96,6 +102,10 @@ private:
     std::optional<QString> askSaveFileName();
     void setDocumentPath(DocumentTab *document, const QString &path);
     void showMessage(const QString &text);
+
+    // MainWindowLibrary.cpp
+    void bindLibraryBrowser();
+    bool openLibraryEntry(DocumentTab *document);
 
     StatusBar *m_statusBar = nullptr;
     // What the save dialog's file name holds between uses.
