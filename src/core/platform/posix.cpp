@@ -202,4 +202,6 @@ std::optional<std::size_t> DirectoryReader::readFileInto(const std::string &name
     return length;
 }
 
+void (*informationBeep)() = [] {};
+
 } // namespace zelkated::platform

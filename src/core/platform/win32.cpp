@@ -208,4 +208,6 @@ std::optional<std::size_t> readFileInto(const std::string &path, std::string &bu
     return length;
 }
 
+void (*informationBeep)() = [] { MessageBeep(MB_ICONINFORMATION); };
+
 } // namespace zelkated::platform
