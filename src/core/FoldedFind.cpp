@@ -24,6 +24,17 @@ void spellingsOf(unsigned char folded, unsigned char (&spellings)[2])
     }
 }
 
+// How common a folded byte is in source text: blanks, line breaks, then
+// letters by their frequency in English and code, frequent punctuation and
+// digits among them. Bytes not listed (accented letters, rare signs) are
+// rarest of all.
+std::size_t commonness(unsigned char folded)
+{
+    constexpr std::string_view byFrequency = " \t\r\netaoinsrhl;dc(),.u:m=f*p0g1wyb2_vk'3x4j5q6z789";
+    const std::size_t at = byFrequency.find(char(folded));
+    return at == std::string_view::npos ? 0 : byFrequency.size() - at;
+}
+
 } // namespace
 
 FoldedFinder::FoldedFinder(std::string_view text)
@@ -32,10 +43,22 @@ FoldedFinder::FoldedFinder(std::string_view text)
     m_folded.reserve(text.size());
     for (unsigned char c : text)
         m_folded += char(lower[c]);
-    if (!m_folded.empty()) {
-        spellingsOf(m_folded.front(), m_first);
-        spellingsOf(m_folded.back(), m_last);
-    }
+    if (m_folded.empty())
+        return;
+    // The rarest byte, then the rarest at another place (the same place for
+    // a one-byte text).
+    auto rarestExcept = [this](std::size_t skipped) {
+        std::size_t best = skipped == 0 && m_folded.size() > 1 ? 1 : 0;
+        for (std::size_t i = 0; i < m_folded.size(); ++i) {
+            if (i != skipped && commonness((unsigned char)m_folded[i]) < commonness((unsigned char)m_folded[best]))
+                best = i;
+        }
+        return best;
+    };
+    m_rareAt[0] = rarestExcept(m_folded.size());
+    m_rareAt[1] = rarestExcept(m_rareAt[0]);
+    for (int k = 0; k < 2; ++k)
+        spellingsOf((unsigned char)m_folded[m_rareAt[k]], m_rare[k]);
 }
 
 bool FoldedFinder::matchesAt(const char *place) const
@@ -48,8 +71,8 @@ bool FoldedFinder::matchesAt(const char *place) const
     return true;
 }
 
-// Candidates are places whose first and last bytes both fit, tested sixteen
-// places at a time; only those are compared in full.
+// Candidates are places where both rare bytes fit, tested sixteen places at
+// a time; only those are compared in full.
 std::size_t FoldedFinder::findIn(std::string_view haystack) const
 {
     const std::size_t m = m_folded.size();
@@ -59,14 +82,14 @@ std::size_t FoldedFinder::findIn(std::string_view haystack) const
     const std::size_t lastPlace = haystack.size() - m; // the last place an occurrence can start
     std::size_t i = 0;
 #ifdef ZELKATED_SSE2
-    const __m128i first0 = _mm_set1_epi8(char(m_first[0])), first1 = _mm_set1_epi8(char(m_first[1]));
-    const __m128i last0 = _mm_set1_epi8(char(m_last[0])), last1 = _mm_set1_epi8(char(m_last[1]));
+    const __m128i a0 = _mm_set1_epi8(char(m_rare[0][0])), a1 = _mm_set1_epi8(char(m_rare[0][1]));
+    const __m128i b0 = _mm_set1_epi8(char(m_rare[1][0])), b1 = _mm_set1_epi8(char(m_rare[1][1]));
     for (; i + 16 <= lastPlace + 1; i += 16) {
-        const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + m - 1));
-        const __m128i headFits = _mm_or_si128(_mm_cmpeq_epi8(heads, first0), _mm_cmpeq_epi8(heads, first1));
-        const __m128i tailFits = _mm_or_si128(_mm_cmpeq_epi8(tails, last0), _mm_cmpeq_epi8(tails, last1));
-        unsigned candidates = unsigned(_mm_movemask_epi8(_mm_and_si128(headFits, tailFits)));
+        const __m128i as = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + m_rareAt[0]));
+        const __m128i bs = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + m_rareAt[1]));
+        const __m128i aFits = _mm_or_si128(_mm_cmpeq_epi8(as, a0), _mm_cmpeq_epi8(as, a1));
+        const __m128i bFits = _mm_or_si128(_mm_cmpeq_epi8(bs, b0), _mm_cmpeq_epi8(bs, b1));
+        unsigned candidates = unsigned(_mm_movemask_epi8(_mm_and_si128(aFits, bFits)));
         while (candidates) {
             const int bit = std::countr_zero(candidates);
             if (matchesAt(data + i + bit))
@@ -76,8 +99,8 @@ std::size_t FoldedFinder::findIn(std::string_view haystack) const
     }
 #endif
     for (; i <= lastPlace; ++i) {
-        const auto head = (unsigned char)data[i];
-        if ((head == m_first[0] || head == m_first[1]) && matchesAt(data + i))
+        const auto a = (unsigned char)data[i + m_rareAt[0]];
+        if ((a == m_rare[0][0] || a == m_rare[0][1]) && matchesAt(data + i))
             return i;
     }
     return std::string_view::npos;

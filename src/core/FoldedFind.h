@@ -23,11 +23,12 @@ private:
     bool matchesAt(const char *place) const;
 
     std::string m_folded;
-    // Each byte that folds to the text's first byte, and to its last: a
-    // folded letter has at most one capital, so two of each suffice (the
-    // same byte twice when there is none).
-    unsigned char m_first[2] = {};
-    unsigned char m_last[2] = {};
+    // Two places in the text whose bytes are rare in source text, and each
+    // byte that folds to the text's byte there: a folded letter has at most
+    // one capital, so two spellings suffice (the same byte twice when there
+    // is none). Candidates are places where both fit.
+    std::size_t m_rareAt[2] = {};
+    unsigned char m_rare[2][2] = {};
 };
 
 } // namespace zelkated
