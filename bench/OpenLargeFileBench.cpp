@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QTest>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +20,7 @@
 namespace {
 
 constexpr std::size_t kTargetBytes = 20u << 20;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 // Seconds from handing the bytes to the editor to the last line drawn.
 double openAndGoToEnd(const std::string &source, bool coloured)
@@ -46,27 +49,73 @@ double openAndGoToEnd(const std::string &source, bool coloured)
     return took.count();
 }
 
+// Peak resident memory of this process, in MB.
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
+struct Figures {
+    double seconds = 0;
+    double peakMegabytes = 0;
+};
+
+// One opening in a fresh process of this program, so that its peak memory is
+// that opening's alone.
+Figures measureInChild(const QString &self, const QStringList &args)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, args);
+    child.waitForFinished(-1);
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 2)
+        return {-1, -1};
+    return {fields[0].toDouble(), fields[1].toDouble()};
+}
+
+void printSpread(const char *what, std::vector<double> ratios, double goal)
+{
+    std::ranges::sort(ratios);
+    std::printf("%s ratio: min %.2f, median %.2f, max %.2f (goal <= %.2f)\n", what, ratios.front(),
+                ratios[ratios.size() / 2], ratios.back(), goal);
+}
+
 } // namespace
 
+// open_large_file_bench [GM2_ROOT] runs the rounds; with --one plain|coloured
+// GM2_ROOT it makes one opening and prints its seconds and peak MB.
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const std::filesystem::path root = argc > 1 ? argv[1] : "/usr/lib/gcc/x86_64-linux-gnu/12/m2";
-    const std::string source = gm2Sources(root, kTargetBytes);
+    const QStringList args = app.arguments().mid(1);
+    const bool one = args.value(0) == "--one";
+    const QString root = args.value(one ? 2 : 0, "/usr/lib/gcc/x86_64-linux-gnu/12/m2");
+    const std::string source = gm2Sources(root.toStdString(), kTargetBytes);
     if (source.empty()) {
-        std::fprintf(stderr, "no .mod files under %s\n", root.c_str());
+        std::fprintf(stderr, "no .mod files under %s\n", qPrintable(root));
         return 1;
     }
-    double plain = 1e9;
-    double coloured = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        const double p = openAndGoToEnd(source, false);
-        const double c = openAndGoToEnd(source, true);
-        std::printf("round %d: plain %.3f s, coloured %.3f s\n", round + 1, p, c);
-        plain = std::min(plain, p);
-        coloured = std::min(coloured, c);
+    if (one) {
+        const double seconds = openAndGoToEnd(source, args.value(1) == "coloured");
+        std::printf("%.4f %.1f\n", seconds, peakMegabytes());
+        return 0;
     }
-    std::printf("open %.1f MB and go to the last line: plain %.3f s, coloured %.3f s, ratio %.2f (goal <= 1.5)\n",
-                double(source.size()) / (1 << 20), plain, coloured, coloured / plain);
+    std::vector<double> timeRatios;
+    std::vector<double> memoryRatios;
+    for (int round = 0; round < kRounds; ++round) {
+        const Figures p = measureInChild(app.applicationFilePath(), {"--one", "plain", root});
+        const Figures c = measureInChild(app.applicationFilePath(), {"--one", "coloured", root});
+        std::printf("round %d: plain %.3f s %.0f MB, coloured %.3f s %.0f MB\n", round + 1, p.seconds,
+                    p.peakMegabytes, c.seconds, c.peakMegabytes);
+        timeRatios.push_back(c.seconds / p.seconds);
+        memoryRatios.push_back(c.peakMegabytes / p.peakMegabytes);
+    }
+    std::printf("open %.1f MB and go to the last line, coloured against plain:\n",
+                double(source.size()) / (1 << 20));
+    printSpread("time", timeRatios, 1.15);
+    printSpread("peak memory", memoryRatios, 1.2);
     return 0;
 }
