@@ -22,8 +22,23 @@ namespace {
 constexpr std::size_t kTargetBytes = 20u << 20;
 constexpr int kRounds = 5;
 
-// Seconds from handing the bytes to the editor to the last line drawn.
-double openAndGoToEnd(const std::string &source, bool coloured)
+struct Figures {
+    double seconds = 0;
+    double cpuSeconds = 0; // steadier than seconds on a busy machine
+    double peakMegabytes = 0;
+};
+
+// Processor time this process has used so far: user and system.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// From handing the bytes to the editor to the last line drawn.
+Figures openAndGoToEnd(const std::string &source, bool coloured)
 {
     DocumentEditor editor;
     editor.resize(1000, 700);
@@ -31,22 +46,24 @@ double openAndGoToEnd(const std::string &source, bool coloured)
         editor.setLexer(new Modula2Lexer(&editor));
     editor.show();
     if (!QTest::qWaitForWindowExposed(&editor))
-        return -1;
+        return {-1, -1, -1};
     editor.setFocus();
     QApplication::processEvents();
 
     const auto begin = std::chrono::steady_clock::now();
+    const double cpuBegin = cpuSeconds();
     editor.setDocumentBytes(source);
     QKeyEvent ctrlEnd(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
     QApplication::sendEvent(&editor, &ctrlEnd);
     editor.viewport()->repaint();
     QApplication::processEvents();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+    const double cpuTook = cpuSeconds() - cpuBegin;
     if (editor.caretLine() != editor.lines())
         std::fprintf(stderr, "the caret did not reach the last line\n");
     if (coloured && editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) < editor.length())
         std::fprintf(stderr, "the last line was drawn uncoloured\n");
-    return took.count();
+    return {took.count(), cpuTook, 0};
 }
 
 // Peak resident memory of this process, in MB.
@@ -57,11 +74,6 @@ double peakMegabytes()
     return double(usage.ru_maxrss) / 1024;
 }
 
-struct Figures {
-    double seconds = 0;
-    double peakMegabytes = 0;
-};
-
 // One opening in a fresh process of this program, so that its peak memory is
 // that opening's alone.
 Figures measureInChild(const QString &self, const QStringList &args)
@@ -71,9 +83,9 @@ Figures measureInChild(const QString &self, const QStringList &args)
     child.start(self, args);
     child.waitForFinished(-1);
     const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    if (fields.size() != 2)
-        return {-1, -1};
-    return {fields[0].toDouble(), fields[1].toDouble()};
+    if (fields.size() != 3)
+        return {-1, -1, -1};
+    return {fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble()};
 }
 
 void printSpread(const char *what, std::vector<double> ratios, double goal)
@@ -99,23 +111,26 @@ int main(int argc, char **argv)
         return 1;
     }
     if (one) {
-        const double seconds = openAndGoToEnd(source, args.value(1) == "coloured");
-        std::printf("%.4f %.1f\n", seconds, peakMegabytes());
+        const Figures f = openAndGoToEnd(source, args.value(1) == "coloured");
+        std::printf("%.4f %.4f %.1f\n", f.seconds, f.cpuSeconds, peakMegabytes());
         return 0;
     }
     std::vector<double> timeRatios;
+    std::vector<double> cpuRatios;
     std::vector<double> memoryRatios;
     for (int round = 0; round < kRounds; ++round) {
         const Figures p = measureInChild(app.applicationFilePath(), {"--one", "plain", root});
         const Figures c = measureInChild(app.applicationFilePath(), {"--one", "coloured", root});
-        std::printf("round %d: plain %.3f s %.0f MB, coloured %.3f s %.0f MB\n", round + 1, p.seconds,
-                    p.peakMegabytes, c.seconds, c.peakMegabytes);
+        std::printf("round %d: plain %.3f s (cpu %.3f s) %.0f MB, coloured %.3f s (cpu %.3f s) %.0f MB\n",
+                    round + 1, p.seconds, p.cpuSeconds, p.peakMegabytes, c.seconds, c.cpuSeconds, c.peakMegabytes);
         timeRatios.push_back(c.seconds / p.seconds);
+        cpuRatios.push_back(c.cpuSeconds / p.cpuSeconds);
         memoryRatios.push_back(c.peakMegabytes / p.peakMegabytes);
     }
     std::printf("open %.1f MB and go to the last line, coloured against plain:\n",
                 double(source.size()) / (1 << 20));
     printSpread("time", timeRatios, 1.15);
+    printSpread("processor time", cpuRatios, 1.15);
     printSpread("peak memory", memoryRatios, 1.2);
     return 0;
 }

@@ -117,8 +117,15 @@ void Modula2Lexer::styleText(int start, int end)
     const int lineCount = int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
     const int lastLine = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end));
     int line = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
+    // Line states and styles are the lexer's own bookkeeping, which no one
+    // listens for; reported, the line states alone would cost one signal for
+    // every line that ends inside a comment.
+    const long eventMask = ed->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    ed->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
+                      eventMask & ~long(QsciScintillaBase::SC_MOD_CHANGELINESTATE | QsciScintillaBase::SC_MOD_CHANGESTYLE));
     while (line < lineCount)
         line = styleLines(line, lastLine, lineCount);
+    ed->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, eventMask);
 }
 
 int Modula2Lexer::styleLines(int line, int lastLine, int lineCount)
