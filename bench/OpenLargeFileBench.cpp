@@ -1,21 +1,27 @@
-// Opening a 20 MB Modula-2 source in a shown editor and going to its last line, coloured and plain.
+// Opening a 20 MB Modula-2 source in a shown editor and going to its last line, coloured and plain,
+// each opening in a process of its own; then loading and saving 100 MB files of two shapes (ordinary source, line breaks only), each in a
+// process of its own so that its peak memory is its own.
 #include "editor/DocumentEditor.h"
+#include "editor/DocumentFile.h"
 #include "editor/Modula2Lexer.h"
 #include "Gm2Sources.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -35,6 +41,13 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 // From handing the bytes to the editor to the last line drawn.
@@ -63,29 +76,21 @@ Figures openAndGoToEnd(const std::string &source, bool coloured)
         std::fprintf(stderr, "the caret did not reach the last line\n");
     if (coloured && editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) < editor.length())
         std::fprintf(stderr, "the last line was drawn uncoloured\n");
-    return {took.count(), cpuTook, 0};
-}
-
-// Peak resident memory of this process, in MB.
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024;
+    return {took.count(), cpuTook, double(peakKilobytes()) / 1024};
 }
 
 // One opening in a fresh process of this program, so that its peak memory is
 // that opening's alone.
-Figures measureInChild(const QString &self, const QStringList &args)
+Figures openInChild(bool coloured, const QString &root)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(self, args);
-    child.waitForFinished(-1);
-    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    if (fields.size() != 3)
-        return {-1, -1, -1};
-    return {fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble()};
+    child.start(QCoreApplication::applicationFilePath(), {"--open", coloured ? "coloured" : "plain", root});
+    Figures figures{-1, -1, -1};
+    if (child.waitForFinished(-1) && child.exitCode() == 0)
+        std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf", &figures.seconds,
+                    &figures.cpuSeconds, &figures.peakMegabytes);
+    return figures;
 }
 
 void printSpread(const char *what, std::vector<double> ratios, double goal)
@@ -95,32 +100,126 @@ void printSpread(const char *what, std::vector<double> ratios, double goal)
                 ratios[ratios.size() / 2], ratios.back(), goal);
 }
 
+constexpr std::size_t kLoadSaveBytes = 100u << 20;
+
+double secondsSince(std::chrono::steady_clock::time_point begin)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// The child's work: loads file into a shown coloured editor, saves it beside
+// itself, and prints "load save peak-MB".
+int loadAndSave(const QString &file)
+{
+    DocumentEditor editor;
+    editor.resize(1000, 700);
+    editor.setLexer(new Modula2Lexer(&editor));
+    editor.show();
+    if (!QTest::qWaitForWindowExposed(&editor))
+        return 1;
+    QApplication::processEvents();
+
+    auto begin = std::chrono::steady_clock::now();
+    if (!loadDocumentFile(&editor, file))
+        return 1;
+    editor.viewport()->repaint();
+    QApplication::processEvents();
+    const double load = secondsSince(begin);
+
+    begin = std::chrono::steady_clock::now();
+    if (saveDocumentFile(&editor, file + ".saved"))
+        return 1;
+    const double save = secondsSince(begin);
+    std::printf("%.3f %.3f %.1f\n", load, save, double(peakKilobytes()) / 1024);
+    return 0;
+}
+
+struct LoadSave {
+    double load = 0;
+    double save = 0;
+    double peakMegabytes = 0;
+};
+
+bool writeFile(const QString &path, const std::string &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+std::optional<LoadSave> measureInChild(const QString &file)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"--load-save", file});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return std::nullopt;
+    LoadSave figures;
+    if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf", &figures.load, &figures.save,
+                    &figures.peakMegabytes) != 3)
+        return std::nullopt;
+    return figures;
+}
+
+// 100 MB of gm2's sources against 100 MB of line breaks only, one fresh
+// process per file; the goal is at most 2 times the time and memory.
+int compareShapes(const std::string &sources)
+{
+    QTemporaryDir dir;
+    const std::pair<const char *, std::string> shapes[] = {
+        {"ordinary source", sources.substr(0, kLoadSaveBytes)},
+        {"line breaks only", std::string(kLoadSaveBytes, '\n')},
+    };
+    std::vector<LoadSave> results;
+    for (const auto &[name, bytes] : shapes) {
+        const QString path = dir.filePath(QString::fromLatin1(name).replace(' ', '_'));
+        if (!writeFile(path, bytes))
+            return 1;
+        const auto figures = measureInChild(path);
+        if (!figures) {
+            std::fprintf(stderr, "measuring %s failed\n", name);
+            return 1;
+        }
+        QFile::remove(path);
+        QFile::remove(path + ".saved");
+        std::printf("100 MB of %s: load %.3f s, save %.3f s, peak memory %.0f MB\n", name, figures->load,
+                    figures->save, figures->peakMegabytes);
+        results.push_back(*figures);
+    }
+    std::printf("line breaks only against ordinary source: load %.2f, save %.2f, memory %.2f (goal <= 2)\n",
+                results[1].load / results[0].load, results[1].save / results[0].save,
+                results[1].peakMegabytes / results[0].peakMegabytes);
+    return 0;
+}
+
 } // namespace
 
-// open_large_file_bench [GM2_ROOT] runs the rounds; with --one plain|coloured
-// GM2_ROOT it makes one opening and prints its seconds and peak MB.
+// open_large_file_bench [GM2_ROOT] runs everything; its children are
+// --open plain|coloured GM2_ROOT (prints seconds, processor seconds and peak
+// MB of one opening) and --load-save FILE.
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    const bool one = args.value(0) == "--one";
-    const QString root = args.value(one ? 2 : 0, "/usr/lib/gcc/x86_64-linux-gnu/12/m2");
+    if (args.size() == 2 && args[0] == "--load-save")
+        return loadAndSave(args[1]);
+    const bool open = args.size() == 3 && args[0] == "--open";
+    const QString root = open ? args[2] : args.value(0, "/usr/lib/gcc/x86_64-linux-gnu/12/m2");
     const std::string source = gm2Sources(root.toStdString(), kTargetBytes);
     if (source.empty()) {
         std::fprintf(stderr, "no .mod files under %s\n", qPrintable(root));
         return 1;
     }
-    if (one) {
-        const Figures f = openAndGoToEnd(source, args.value(1) == "coloured");
-        std::printf("%.4f %.4f %.1f\n", f.seconds, f.cpuSeconds, peakMegabytes());
+    if (open) {
+        const Figures f = openAndGoToEnd(source, args[1] == "coloured");
+        std::printf("%.4f %.4f %.1f\n", f.seconds, f.cpuSeconds, f.peakMegabytes);
         return 0;
     }
     std::vector<double> timeRatios;
     std::vector<double> cpuRatios;
     std::vector<double> memoryRatios;
     for (int round = 0; round < kRounds; ++round) {
-        const Figures p = measureInChild(app.applicationFilePath(), {"--one", "plain", root});
-        const Figures c = measureInChild(app.applicationFilePath(), {"--one", "coloured", root});
+        const Figures p = openInChild(false, root);
+        const Figures c = openInChild(true, root);
         std::printf("round %d: plain %.3f s (cpu %.3f s) %.0f MB, coloured %.3f s (cpu %.3f s) %.0f MB\n",
                     round + 1, p.seconds, p.cpuSeconds, p.peakMegabytes, c.seconds, c.cpuSeconds, c.peakMegabytes);
         timeRatios.push_back(c.seconds / p.seconds);
@@ -132,5 +231,5 @@ int main(int argc, char **argv)
     printSpread("time", timeRatios, 1.15);
     printSpread("processor time", cpuRatios, 1.15);
     printSpread("peak memory", memoryRatios, 1.2);
-    return 0;
+    return compareShapes(gm2Sources(root.toStdString(), kLoadSaveBytes));
 }
