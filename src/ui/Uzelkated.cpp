@@ -140,6 +140,9 @@ const CommandBinding commandBindings[] = {
     {"Guardarcomo1", &TfrmZelkatEd::tbSaveAsClick},
     {"tbSaveAs", &TfrmZelkatEd::tbSaveAsClick},
     {"Salir1", &TfrmZelkatEd::SalirClick},
+    {"tbConfig", &TfrmZelkatEd::tbConfigClick},
+    {"Ruta1", &TfrmZelkatEd::tbConfigClick},
+    {"Acercade1", &TfrmZelkatEd::AcercadeClick},
 };
 
 // Gives a caption without one the access key of its first letter that no

@@ -75,6 +75,10 @@ public slots:
     void PageControlEnter(QObject *sender);
     void ProgramEditStatusChange(DocumentEditor *editor);
 
+    // Configuration and about windows (MainWindowDialogs.cpp)
+    void tbConfigClick(QObject *sender);
+    void AcercadeClick(QObject *sender);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
