@@ -95,6 +95,14 @@ QLabel *TfrmAcercaDe::addLabel(const char *name, const QString &text, const QCol
     QPalette coloured = label->palette();
     coloured.setColor(QPalette::WindowText, colour);
     label->setPalette(coloured);
+    // Where the font that stands in for the design's is wider, a text that
+    // would run out of the window is narrowed to fit it.
+    const int room = Panel1->contentsRect().right() + 1 - topLeft.x();
+    QFont narrowed = font;
+    for (int stretch = 99; label->sizeHint().width() > room && stretch >= 50; --stretch) {
+        narrowed.setStretch(stretch);
+        label->setFont(narrowed);
+    }
     label->setGeometry(QRect(topLeft, QSize(label->sizeHint().width(), height)));
     return label;
 }

@@ -20,6 +20,20 @@ Widget *place(Widget *widget, const char *name, const QRect &geometry)
     return widget;
 }
 
+// A bold navy label as wide as its text, whatever font stands in for the design's.
+QLabel *heading(QWidget *parent, const char *name, const QString &text, const QPoint &topLeft)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font("MS Sans Serif");
+    font.setPixelSize(16);
+    font.setBold(true);
+    label->setFont(font);
+    QPalette navy = label->palette();
+    navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+    label->setPalette(navy);
+    return place(label, name, QRect(topLeft, QSize(label->sizeHint().width(), 20)));
+}
+
 } // namespace
 
 TfrmConfig::TfrmConfig(QWidget *parent)
@@ -32,19 +46,9 @@ TfrmConfig::TfrmConfig(QWidget *parent)
     setFixedSize(363, 214);
     move(197, 114);
 
-    QFont labelFont("MS Sans Serif");
-    labelFont.setPixelSize(16);
-    labelFont.setBold(true);
-    QPalette navy = palette();
-    navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
-    for (QLabel **label : {&Label1, &Label2, &Label3}) {
-        *label = new QLabel(this);
-        (*label)->setFont(labelFont);
-        (*label)->setPalette(navy);
-    }
-    place(Label1, "Label1", QRect(16, 8, 91, 20))->setText("Compilador");
-    place(Label2, "Label2", QRect(200, 8, 70, 20))->setText("Librerías");
-    place(Label3, "Label3", QRect(16, 168, 97, 20))->setText("Tam.Fuente");
+    Label1 = heading(this, "Label1", "Compilador", QPoint(16, 8));
+    Label2 = heading(this, "Label2", "Librerías", QPoint(200, 8));
+    Label3 = heading(this, "Label3", "Tam.Fuente", QPoint(16, 168));
 
     dlbCompilador = place(new DirectoryListBox(this), "dlbCompilador", QRect(16, 32, 145, 129));
     dlbLibrerias = place(new DirectoryListBox(this), "dlbLibrerias", QRect(200, 32, 145, 129));

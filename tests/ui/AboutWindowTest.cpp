@@ -44,6 +44,8 @@ TEST_F(AboutWindowTest, DesignOfTheWindow)
         EXPECT_EQ(label->palette().color(QPalette::WindowText), colour);
         EXPECT_EQ(label->font().pixelSize(), height);
         EXPECT_TRUE(label->font().bold());
+        EXPECT_GE(label->width(), label->sizeHint().width()) << "the whole text is shown";
+        EXPECT_TRUE(frmAcercaDe->Panel1->contentsRect().contains(label->geometry())) << "inside the bevel";
     }
     EXPECT_TRUE(frmAcercaDe->Label8->font().italic());
     EXPECT_EQ(frmAcercaDe->SpeedButton1->text(), "Cerrar");

@@ -90,6 +90,8 @@ TEST_F(ConfigDialogTest, DesignOfTheDialog)
     EXPECT_EQ(frmConfig->pos(), QPoint(197, 114));
     EXPECT_TRUE(frmConfig->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(frmConfig->Label2->text(), "Librerías");
+    for (QLabel *label : {frmConfig->Label1, frmConfig->Label2, frmConfig->Label3})
+        EXPECT_GE(label->width(), label->sizeHint().width()) << "the whole text is shown";
     EXPECT_EQ(frmConfig->dlbLibrerias->geometry(), QRect(200, 32, 145, 129));
     EXPECT_EQ(frmConfig->edSize->geometry(), QRect(120, 168, 65, 21));
     EXPECT_TRUE(frmConfig->bbtOk->isDefault());
