@@ -1,8 +1,10 @@
 // The about window: shown modally from the menu, closed by "Cerrar", dragged by every other part of it.
 #include "DialogWindowFixture.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 
 class AboutWindowTest : public DialogWindowTest
@@ -62,7 +64,12 @@ TEST_F(AboutWindowTest, ShownModallyFromTheMenuUntilCerrarAndAgainWhereItWasLeft
         left = frmAcercaDe->pos();
         QTest::mouseClick(frmAcercaDe->SpeedButton1, Qt::LeftButton);
     });
-    run("Acercade1");
+    // "Acerca de..." sits on the menu bar itself: a click runs it, no menu opens.
+    QAction *about = action("Acercade1");
+    QMenuBar *bar = window->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(about).center());
+    EXPECT_TRUE(answerer.done());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_FALSE(frmAcercaDe->isVisible());
     EXPECT_EQ(left, QPoint(345, 220));
 
