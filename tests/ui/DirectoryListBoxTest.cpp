@@ -84,8 +84,9 @@ protected:
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(item).center());
     }
 
-    CurrentDirectoryGuard guard;
     QTemporaryDir tree;
+    // Destroyed first: the process leaves the tree before it is removed.
+    CurrentDirectoryGuard guard;
 };
 
 TEST_F(DirectoryListBoxTest, ShowsThePathThenTheSortedSubdirectories)
