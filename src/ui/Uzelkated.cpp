@@ -153,6 +153,9 @@ const CommandBinding commandBindings[] = {
     {"RepetirBusqueda", &TfrmZelkatEd::FindDialogFind},
     {"Imprimir1", &TfrmZelkatEd::tbPrintClick},
     {"tbPrint", &TfrmZelkatEd::tbPrintClick},
+    {"tbConfig", &TfrmZelkatEd::tbConfigClick},
+    {"Ruta1", &TfrmZelkatEd::tbConfigClick},
+    {"Acercade1", &TfrmZelkatEd::AcercadeClick},
 };
 
 // Gives a caption without one the access key of its first letter that no

@@ -95,6 +95,10 @@ public slots:
     void ProgramEditKeyDown(QObject *sender, int key, Qt::KeyboardModifiers shift);
     void lbDefDblClick(QObject *sender);
 
+    // Configuration and about windows (MainWindowDialogs.cpp)
+    void tbConfigClick(QObject *sender);
+    void AcercadeClick(QObject *sender);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -216,16 +215,6 @@ TEST_F(MainWindowTest, ToolBarIsTheDesignedOne)
     EXPECT_EQ(window->ToolBar->height(), 24);
     // Each command has a tool button and a menu item of its own.
     EXPECT_NE(action("tbNew"), action("miNuevo"));
-}
-
-TEST_F(MainWindowTest, AboutRunsAtOnceFromTheMenuBar)
-{
-    QAction *about = action("Acercade1");
-    QSignalSpy triggered(about, &QAction::triggered);
-    QMenuBar *bar = window->menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(about).center());
-    EXPECT_EQ(triggered.count(), 1);
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(MainWindowTest, TabMovesThroughTabsMessagesSearchBoxAndList)

@@ -1,0 +1,56 @@
+// The main window's configuration and about commands.
+#include "ui/Uzelkated.h"
+
+#include "core/LibraryPath.h"
+#include "core/SettingsFile.h"
+#include "core/Text1252.h"
+#include "editor/DocumentEditor.h"
+#include "ui/DirectoryListBox.h"
+#include "ui/Uacercade.h"
+#include "ui/Uconfig.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+#include <exception>
+
+using namespace zelkated;
+
+namespace {
+
+QString fromNative(const std::string &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string toNative(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+void TfrmZelkatEd::tbConfigClick(QObject *)
+{
+    try {
+        frmConfig->dlbCompilador->setDirectory(fromNative(CompilerDir));
+        frmConfig->dlbLibrerias->setDirectory(fromNative(GetLibraryPath()));
+        frmConfig->edSize->setText(QString::number(ProgramEdit->fontPointSize()));
+    } catch (const std::exception &) {
+        // The first step that fails ends the pre-fill silently; the controls
+        // after it keep what they showed when the dialog last closed.
+    }
+    // Only OK applies: backing out must not replace the settings by what
+    // the controls happen to show (the start-up folder and 12, say).
+    if (frmConfig->exec() != QDialog::Accepted)
+        return;
+    CompilerDir = toNative(frmConfig->dlbCompilador->directory());
+    SetLibraryPath(toNative(frmConfig->dlbLibrerias->directory()));
+    // Kept as read, whatever whole number; the editors draw it clamped.
+    ProgramEdit->setFontPointSize(parseFontSize(to1252FromUtf8(frmConfig->edSize->text().toStdString())));
+}
+
+void TfrmZelkatEd::AcercadeClick(QObject *)
+{
+    frmAcercaDe->exec();
+}

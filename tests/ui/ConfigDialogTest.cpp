@@ -1,0 +1,190 @@
+// The configuration cycle: pre-fill from the settings, OK applies, every way of backing out applies nothing.
+#include "DialogWindowFixture.h"
+
+#include "core/LibraryPath.h"
+#include "editor/DocumentEditor.h"
+#include "ui/DirectoryListBox.h"
+#include "ui/DocumentTab.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace zelkated;
+
+namespace {
+
+QString real(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).canonicalFilePath());
+}
+
+std::string native(const QString &path)
+{
+    return QFile::encodeName(real(path)).toStdString();
+}
+
+void doubleClick(DirectoryListBox *list, const QString &text)
+{
+    QListWidgetItem *item = list->findItems(text, Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr) << text.toStdString();
+    list->scrollToItem(item);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+} // namespace
+
+class ConfigDialogTest : public DialogWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogWindowTest::SetUp();
+        ASSERT_TRUE(tree.isValid());
+        for (const char *name : {"comp/bin", "lib/def"})
+            ASSERT_TRUE(QDir(tree.path()).mkpath(name));
+        window->CompilerDir = native(tree.filePath("comp"));
+        SetLibraryPath(native(tree.filePath("lib")));
+        window->ProgramEdit->setFontPointSize(10);
+    }
+
+    // The three settings as the running program holds them.
+    struct Values {
+        std::string compilerDir;
+        std::string libraryDir;
+        int fontSize;
+        bool operator==(const Values &) const = default;
+    };
+
+    Values values() const
+    {
+        return {window->CompilerDir, GetLibraryPath(), window->ProgramEdit->fontPointSize()};
+    }
+
+    // Answers the dialog: moves both lists one level down, types a size,
+    // then closes it the given way.
+    void changeEverythingThen(std::function<void(TfrmConfig *)> close)
+    {
+        answerer.answerNextModal([close](QWidget *modal) {
+            auto *dialog = static_cast<TfrmConfig *>(modal);
+            doubleClick(dialog->dlbCompilador, "bin");
+            doubleClick(dialog->dlbLibrerias, "def");
+            dialog->edSize->setText("20");
+            close(dialog);
+        });
+    }
+
+    QTemporaryDir tree;
+};
+
+TEST_F(ConfigDialogTest, DesignOfTheDialog)
+{
+    EXPECT_EQ(frmConfig->objectName(), "frmConfig");
+    EXPECT_EQ(frmConfig->windowTitle(), "Configuración");
+    EXPECT_EQ(frmConfig->minimumSize(), QSize(363, 214));
+    EXPECT_EQ(frmConfig->maximumSize(), QSize(363, 214));
+    EXPECT_EQ(frmConfig->pos(), QPoint(197, 114));
+    EXPECT_TRUE(frmConfig->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(frmConfig->Label2->text(), "Librerías");
+    for (QLabel *label : {frmConfig->Label1, frmConfig->Label2, frmConfig->Label3})
+        EXPECT_GE(label->width(), label->sizeHint().width()) << "the whole text is shown";
+    EXPECT_EQ(frmConfig->dlbLibrerias->geometry(), QRect(200, 32, 145, 129));
+    EXPECT_EQ(frmConfig->edSize->geometry(), QRect(120, 168, 65, 21));
+    EXPECT_TRUE(frmConfig->bbtOk->isDefault());
+    EXPECT_EQ(frmConfig->bbtCancel->text(), "Cancel");
+
+    std::vector<QString> tabOrder;
+    QWidget *widget = frmConfig->dlbCompilador;
+    for (int i = 0; i < 5; ++i, widget = widget->nextInFocusChain()) {
+        while (widget->focusPolicy() == Qt::NoFocus)
+            widget = widget->nextInFocusChain();
+        tabOrder.push_back(widget->objectName());
+    }
+    EXPECT_EQ(tabOrder, (std::vector<QString>{"dlbCompilador", "dlbLibrerias", "bbtOk", "bbtCancel", "edSize"}));
+}
+
+TEST_F(ConfigDialogTest, PrefillsFromTheSettingsAndOkAppliesWhatItShows)
+{
+    answerer.answerNextModal([this](QWidget *modal) {
+        EXPECT_EQ(modal, frmConfig);
+        EXPECT_TRUE(modal->isModal());
+        EXPECT_EQ(frmConfig->dlbCompilador->directory(), real(tree.filePath("comp")));
+        EXPECT_EQ(frmConfig->dlbLibrerias->directory(), real(tree.filePath("lib")));
+        EXPECT_EQ(frmConfig->edSize->text(), "10");
+        EXPECT_EQ(real(QDir::currentPath()), real(tree.filePath("lib"))) << "the list that moved last";
+        doubleClick(frmConfig->dlbCompilador, "bin");
+        QTest::mouseClick(frmConfig->bbtOk, Qt::LeftButton);
+    });
+    run("tbConfig");
+    EXPECT_EQ(values(), (Values{native(tree.filePath("comp/bin")), native(tree.filePath("lib")), 10}));
+}
+
+TEST_F(ConfigDialogTest, OkReadsTheSizeAsAWholeNumberOrTwelve)
+{
+    const std::pair<const char *, int> cases[] = {
+        {" 14", 14}, {"14 ", 12}, {"$10", 16}, {"abc", 12}, {"0", 0}, {"-3", -3}, {"", 12},
+    };
+    for (const auto &[text, size] : cases) {
+        SCOPED_TRACE(text);
+        answerer.answerNextModal([text](QWidget *modal) {
+            auto *dialog = static_cast<TfrmConfig *>(modal);
+            dialog->edSize->setText(text);
+            // Enter in the text box presses the default button.
+            QTest::keyClick(dialog->edSize, Qt::Key_Return);
+        });
+        run("Ruta1");
+        EXPECT_EQ(window->ProgramEdit->fontPointSize(), size);
+    }
+}
+
+TEST_F(ConfigDialogTest, BackingOutAppliesNothing)
+{
+    const Values before = values();
+    const std::pair<const char *, std::function<void(TfrmConfig *)>> ways[] = {
+        {"Cancel", [](TfrmConfig *dialog) { QTest::mouseClick(dialog->bbtCancel, Qt::LeftButton); }},
+        {"Escape", [](TfrmConfig *dialog) { QTest::keyClick(dialog->edSize, Qt::Key_Escape); }},
+        {"close box", [](TfrmConfig *dialog) { dialog->close(); }},
+    };
+    for (const auto &[way, close] : ways) {
+        SCOPED_TRACE(way);
+        changeEverythingThen(close);
+        run("tbConfig");
+        EXPECT_EQ(values(), before);
+        EXPECT_FALSE(frmConfig->isVisible());
+    }
+}
+
+TEST_F(ConfigDialogTest, AMissingCompilerDirectoryEndsThePrefillAndTheDialogStillOpens)
+{
+    const QString startUp = frmConfig->dlbCompilador->directory();
+    window->CompilerDir = native(tree.path()) + "/gone";
+    answerer.answerNextModal([&](QWidget *modal) {
+        EXPECT_EQ(modal, frmConfig);
+        EXPECT_EQ(frmConfig->dlbCompilador->directory(), startUp);
+        EXPECT_EQ(frmConfig->dlbLibrerias->directory(), startUp) << "the library list was not moved";
+        EXPECT_EQ(frmConfig->edSize->text(), "") << "nor the size filled";
+        QTest::mouseClick(frmConfig->bbtOk, Qt::LeftButton);
+    });
+    run("tbConfig");
+    EXPECT_EQ(answerer.seen().size(), 1) << "no error was shown";
+    EXPECT_EQ(values(), (Values{QFile::encodeName(startUp).toStdString(), QFile::encodeName(startUp).toStdString(), 12}));
+}
+
+TEST_F(ConfigDialogTest, OpenDocumentsKeepTheirFontNewOnesTakeTheNewSize)
+{
+    run("tbNew");
+    DocumentEditor *open = window->activeDocument()->editor();
+    answerer.answerNextModal([](QWidget *modal) {
+        auto *dialog = static_cast<TfrmConfig *>(modal);
+        dialog->edSize->setText("14");
+        QTest::mouseClick(dialog->bbtOk, Qt::LeftButton);
+    });
+    run("tbConfig");
+    run("tbNew");
+    EXPECT_EQ(open->fontPointSize(), 10);
+    EXPECT_EQ(window->activeDocument()->editor()->fontPointSize(), 14);
+}
