@@ -182,6 +182,9 @@ TEST_F(BatchScriptRunner, TheInterpreterComesFromComspecElsePath)
     const auto comspec = platform::environmentVariable("COMSPEC");
     ASSERT_TRUE(comspec && !comspec->empty());
     const std::string interpreterDir = fs::path(*comspec).parent_path().string();
+    const fs::path blankDir = m_root / "Program Files (x86) & co";
+    fs::create_directories(blankDir);
+    fs::copy_file(*comspec, blankDir / "cmd.exe");
 
     struct Case {
         const char *name;
@@ -193,6 +196,7 @@ TEST_F(BatchScriptRunner, TheInterpreterComesFromComspecElsePath)
         {"no COMSPEC, PATH", std::nullopt, (m_root / "tools").string() + ";" + interpreterDir, true},
         {"empty COMSPEC, PATH", std::string(), interpreterDir, true},
         {"no COMSPEC, PATH without it", std::nullopt, (m_root / "tools").string(), false},
+        {"COMSPEC in a folder with blanks", (blankDir / "cmd.exe").string(), std::nullopt, true},
         {"COMSPEC naming nothing", (m_root / "no-existe.exe").string(), interpreterDir, false},
     };
     for (const auto &c : cases) {
