@@ -140,6 +140,19 @@ const CommandBinding commandBindings[] = {
     {"Guardarcomo1", &TfrmZelkatEd::tbSaveAsClick},
     {"tbSaveAs", &TfrmZelkatEd::tbSaveAsClick},
     {"Salir1", &TfrmZelkatEd::SalirClick},
+    {"Cortar1", &TfrmZelkatEd::evClipBoard},
+    {"tbCut", &TfrmZelkatEd::evClipBoard},
+    {"Copiar1", &TfrmZelkatEd::evClipBoard},
+    {"tbCopy", &TfrmZelkatEd::evClipBoard},
+    {"Pegar1", &TfrmZelkatEd::evClipBoard},
+    {"tbPaste", &TfrmZelkatEd::evClipBoard},
+    {"Deshacer1", &TfrmZelkatEd::tbUndoClick},
+    {"tbUndo", &TfrmZelkatEd::tbUndoClick},
+    {"Buscar1", &TfrmZelkatEd::tbSearchClick},
+    {"tbSearch", &TfrmZelkatEd::tbSearchClick},
+    {"RepetirBusqueda", &TfrmZelkatEd::FindDialogFind},
+    {"Imprimir1", &TfrmZelkatEd::tbPrintClick},
+    {"tbPrint", &TfrmZelkatEd::tbPrintClick},
 };
 
 // Gives a caption without one the access key of its first letter that no
@@ -390,6 +403,7 @@ void TfrmZelkatEd::bindCommands()
         connect(source, &QAction::triggered, this, [this, source, handler] { (this->*handler)(source); });
     }
     bindDocumentCommands();
+    bindEditingCommands();
 }
 
 void TfrmZelkatEd::FormCreate(QObject *)

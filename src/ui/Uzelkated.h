@@ -8,6 +8,7 @@
 #include <string>
 
 class DocumentEditor;
+class DocumentPrinter;
 class DocumentTab;
 class FindDialog;
 class QFileDialog;
@@ -50,6 +51,8 @@ public:
     // rest of the window.
     Lazy<QFileDialog> OpenDialog{[this] { return makeOpenDialog(); }};
     Lazy<QFileDialog> SaveDialog{[this] { return makeSaveDialog(); }};
+    // Made on first print: a printer asks the print system about itself.
+    Lazy<DocumentPrinter> SynEditPrint{[this] { return makeSynEditPrint(); }};
 
     StatusBar *statusPanels() const { return m_statusBar; }
 
@@ -74,6 +77,12 @@ public slots:
     void tbSaveAsClick(QObject *sender);
     void PageControlEnter(QObject *sender);
     void ProgramEditStatusChange(DocumentEditor *editor);
+    // Editing, search and printing (MainWindowEditing.cpp)
+    void evClipBoard(QObject *sender);
+    void tbUndoClick(QObject *sender);
+    void tbSearchClick(QObject *sender);
+    void FindDialogFind(QObject *sender);
+    void tbPrintClick(QObject *sender);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -96,6 +105,10 @@ private:
     std::optional<QString> askSaveFileName();
     void setDocumentPath(DocumentTab *document, const QString &path);
     void showMessage(const QString &text);
+
+    // MainWindowEditing.cpp
+    void bindEditingCommands();
+    DocumentPrinter *makeSynEditPrint();
 
     StatusBar *m_statusBar = nullptr;
     // What the save dialog's file name holds between uses.
