@@ -19,7 +19,9 @@ mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -k 2>/dev/null || true  # a server left by an interrupted run
 /usr/lib/wine/wineserver -p
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
-/usr/lib/wine/wine64 wineboot --init
+# Creating the prefix talks a lot and fails at nothing that matters here (the
+# 32-bit half is not installed): its words go to a log beside the prefix.
+/usr/lib/wine/wine64 wineboot --init >"$build/wineboot.log" 2>&1
 
 # The run script's "pause" reads standard input: empty, it goes on.
 ctest --test-dir "$build" --output-on-failure -j2 </dev/null
