@@ -8,7 +8,8 @@ libqscintilla2-qt6-dev
 libgtest-dev
 g++-mingw-w64-x86-64-posix googletest wine wine64
 gm2-12 gm2
-xvfb xterm xauth imagemagick fonts-liberation"
+xvfb xterm xauth imagemagick fonts-liberation
+desktop-file-utils libxml2-utils shared-mime-info xdotool"
 
 missing=""
 for p in $packages; do

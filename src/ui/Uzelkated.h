@@ -68,6 +68,11 @@ public:
     // modified (the save dialog cancelled, the write failed).
     bool ConfirmSave(QObject *sender);
 
+    // Files named at start-up: Open's steps after its dialog, for one path.
+    // Opens path in a new tab with sender as New's sender; false when it could
+    // not be read, leaving the empty untitled tab a failed Open leaves.
+    bool openDocumentFile(const QString &path, QObject *sender);
+
 public slots:
     void SalirClick(QObject *sender);
     void tbNewClick(QObject *sender);
