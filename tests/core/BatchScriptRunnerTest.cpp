@@ -213,3 +213,32 @@ TEST_F(BatchScriptRunner, TheInterpreterComesFromComspecElsePath)
         EXPECT_FALSE(fs::exists(m_root / "exe" / "temp.bat"));
     }
 }
+
+// Windows refuses to delete a read-only file: a read-only temp.bat cannot be
+// replaced, as a missing folder or a folder at that name cannot hold the
+// script. Each ends the command before the current directory changes.
+TEST_F(BatchScriptRunner, AScriptThatCannotBeWrittenThrowsBeforeAnythingChanges)
+{
+    fs::create_directories(m_root / "carpeta" / "temp.bat");
+    fs::create_directories(m_root / "soloLectura");
+    writeFileBytes((m_root / "soloLectura" / "temp.bat").string(), "viejo");
+    fs::permissions(m_root / "soloLectura" / "temp.bat", fs::perms::owner_read, fs::perm_options::replace);
+    const fs::path executables[] = {m_root / "gone" / "ZelkatEd.exe", m_root / "carpeta" / "ZelkatEd.exe",
+                                    m_root / "soloLectura" / "ZelkatEd.exe"};
+    fs::current_path(m_root);
+    for (const auto &executable : executables) {
+        SCOPED_TRACE(executable.string());
+        m_inputs.executablePath = executable.string();
+        try {
+            CompileModule(m_inputs);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error &error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot create file " + (executable.parent_path() / "temp.bat").string());
+        }
+        EXPECT_EQ(fs::current_path(), m_root);
+    }
+    EXPECT_FALSE(fs::exists(m_log));
+    EXPECT_EQ(readFileBytes((m_root / "soloLectura" / "temp.bat").string()), "viejo");
+    // Writable again, so the sandbox can be removed.
+    fs::permissions(m_root / "soloLectura" / "temp.bat", fs::perms::owner_all, fs::perm_options::replace);
+}
