@@ -9,7 +9,8 @@ libgtest-dev
 g++-mingw-w64-x86-64-posix googletest wine wine64
 gm2-12 gm2
 xvfb xterm xauth imagemagick fonts-liberation
-desktop-file-utils libxml2-utils shared-mime-info xdotool"
+desktop-file-utils libxml2-utils shared-mime-info xdotool
+ripgrep"
 
 missing=""
 for p in $packages; do

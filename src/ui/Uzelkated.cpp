@@ -403,6 +403,7 @@ void TfrmZelkatEd::bindCommands()
         connect(source, &QAction::triggered, this, [this, source, handler] { (this->*handler)(source); });
     }
     bindDocumentCommands();
+    bindLibraryBrowser();
     bindEditingCommands();
 }
 
