@@ -1,5 +1,5 @@
-// Opening a 20 MB Modula-2 source in a shown editor and going to its last line, coloured and plain;
-// then loading and saving 100 MB files of two shapes (ordinary source, line breaks only), each in a
+// Opening a 20 MB Modula-2 source in a shown editor and going to its last line, coloured and plain,
+// each opening in a process of its own; then loading and saving 100 MB files of two shapes (ordinary source, line breaks only), each in a
 // process of its own so that its peak memory is its own.
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentFile.h"
@@ -26,40 +26,21 @@
 namespace {
 
 constexpr std::size_t kTargetBytes = 20u << 20;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
-// Seconds from handing the bytes to the editor to the last line drawn.
-double openAndGoToEnd(const std::string &source, bool coloured)
+struct Figures {
+    double seconds = 0;
+    double cpuSeconds = 0; // steadier than seconds on a busy machine
+    double peakMegabytes = 0;
+};
+
+// Processor time this process has used so far: user and system.
+double cpuSeconds()
 {
-    DocumentEditor editor;
-    editor.resize(1000, 700);
-    if (coloured)
-        editor.setLexer(new Modula2Lexer(&editor));
-    editor.show();
-    if (!QTest::qWaitForWindowExposed(&editor))
-        return -1;
-    editor.setFocus();
-    QApplication::processEvents();
-
-    const auto begin = std::chrono::steady_clock::now();
-    editor.setDocumentBytes(source);
-    QKeyEvent ctrlEnd(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-    QApplication::sendEvent(&editor, &ctrlEnd);
-    editor.viewport()->repaint();
-    QApplication::processEvents();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
-    if (editor.caretLine() != editor.lines())
-        std::fprintf(stderr, "the caret did not reach the last line\n");
-    if (coloured && editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) < editor.length())
-        std::fprintf(stderr, "the last line was drawn uncoloured\n");
-    return took.count();
-}
-
-constexpr std::size_t kLoadSaveBytes = 100u << 20;
-
-double secondsSince(std::chrono::steady_clock::time_point begin)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 long peakKilobytes()
@@ -67,6 +48,63 @@ long peakKilobytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// From handing the bytes to the editor to the last line drawn.
+Figures openAndGoToEnd(const std::string &source, bool coloured)
+{
+    DocumentEditor editor;
+    editor.resize(1000, 700);
+    if (coloured)
+        editor.setLexer(new Modula2Lexer(&editor));
+    editor.show();
+    if (!QTest::qWaitForWindowExposed(&editor))
+        return {-1, -1, -1};
+    editor.setFocus();
+    QApplication::processEvents();
+
+    const auto begin = std::chrono::steady_clock::now();
+    const double cpuBegin = cpuSeconds();
+    editor.setDocumentBytes(source);
+    QKeyEvent ctrlEnd(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(&editor, &ctrlEnd);
+    editor.viewport()->repaint();
+    QApplication::processEvents();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+    const double cpuTook = cpuSeconds() - cpuBegin;
+    if (editor.caretLine() != editor.lines())
+        std::fprintf(stderr, "the caret did not reach the last line\n");
+    if (coloured && editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) < editor.length())
+        std::fprintf(stderr, "the last line was drawn uncoloured\n");
+    return {took.count(), cpuTook, double(peakKilobytes()) / 1024};
+}
+
+// One opening in a fresh process of this program, so that its peak memory is
+// that opening's alone.
+Figures openInChild(bool coloured, const QString &root)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"--open", coloured ? "coloured" : "plain", root});
+    Figures figures{-1, -1, -1};
+    if (child.waitForFinished(-1) && child.exitCode() == 0)
+        std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf", &figures.seconds,
+                    &figures.cpuSeconds, &figures.peakMegabytes);
+    return figures;
+}
+
+void printSpread(const char *what, std::vector<double> ratios, double goal)
+{
+    std::ranges::sort(ratios);
+    std::printf("%s ratio: min %.2f, median %.2f, max %.2f (goal <= %.2f)\n", what, ratios.front(),
+                ratios[ratios.size() / 2], ratios.back(), goal);
+}
+
+constexpr std::size_t kLoadSaveBytes = 100u << 20;
+
+double secondsSince(std::chrono::steady_clock::time_point begin)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
 // The child's work: loads file into a shown coloured editor, saves it beside
@@ -155,27 +193,43 @@ int compareShapes(const std::string &sources)
 
 } // namespace
 
+// open_large_file_bench [GM2_ROOT] runs everything; its children are
+// --open plain|coloured GM2_ROOT (prints seconds, processor seconds and peak
+// MB of one opening) and --load-save FILE.
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc == 3 && std::string(argv[1]) == "--load-save")
-        return loadAndSave(QString::fromLocal8Bit(argv[2]));
-    const std::filesystem::path root = argc > 1 ? argv[1] : "/usr/lib/gcc/x86_64-linux-gnu/12/m2";
-    const std::string source = gm2Sources(root, kTargetBytes);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == "--load-save")
+        return loadAndSave(args[1]);
+    const bool open = args.size() == 3 && args[0] == "--open";
+    const QString root = open ? args[2] : args.value(0, "/usr/lib/gcc/x86_64-linux-gnu/12/m2");
+    const std::string source = gm2Sources(root.toStdString(), kTargetBytes);
     if (source.empty()) {
-        std::fprintf(stderr, "no .mod files under %s\n", root.c_str());
+        std::fprintf(stderr, "no .mod files under %s\n", qPrintable(root));
         return 1;
     }
-    double plain = 1e9;
-    double coloured = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        const double p = openAndGoToEnd(source, false);
-        const double c = openAndGoToEnd(source, true);
-        std::printf("round %d: plain %.3f s, coloured %.3f s\n", round + 1, p, c);
-        plain = std::min(plain, p);
-        coloured = std::min(coloured, c);
+    if (open) {
+        const Figures f = openAndGoToEnd(source, args[1] == "coloured");
+        std::printf("%.4f %.4f %.1f\n", f.seconds, f.cpuSeconds, f.peakMegabytes);
+        return 0;
     }
-    std::printf("open %.1f MB and go to the last line: plain %.3f s, coloured %.3f s, ratio %.2f (goal <= 1.5)\n",
-                double(source.size()) / (1 << 20), plain, coloured, coloured / plain);
-    return compareShapes(gm2Sources(root, kLoadSaveBytes));
+    std::vector<double> timeRatios;
+    std::vector<double> cpuRatios;
+    std::vector<double> memoryRatios;
+    for (int round = 0; round < kRounds; ++round) {
+        const Figures p = openInChild(false, root);
+        const Figures c = openInChild(true, root);
+        std::printf("round %d: plain %.3f s (cpu %.3f s) %.0f MB, coloured %.3f s (cpu %.3f s) %.0f MB\n",
+                    round + 1, p.seconds, p.cpuSeconds, p.peakMegabytes, c.seconds, c.cpuSeconds, c.peakMegabytes);
+        timeRatios.push_back(c.seconds / p.seconds);
+        cpuRatios.push_back(c.cpuSeconds / p.cpuSeconds);
+        memoryRatios.push_back(c.peakMegabytes / p.peakMegabytes);
+    }
+    std::printf("open %.1f MB and go to the last line, coloured against plain:\n",
+                double(source.size()) / (1 << 20));
+    printSpread("time", timeRatios, 1.15);
+    printSpread("processor time", cpuRatios, 1.15);
+    printSpread("peak memory", memoryRatios, 1.2);
+    return compareShapes(gm2Sources(root.toStdString(), kLoadSaveBytes));
 }

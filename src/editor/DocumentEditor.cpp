@@ -19,6 +19,9 @@ DocumentEditor::DocumentEditor(QWidget *parent)
     // Lines are held joined by LF whatever the file's convention; pasted
     // breaks are converted to it.
     SendScintilla(SCI_SETEOLMODE, SC_EOL_LF);
+    // QScintilla's own menu is in English, and its commands would bypass the
+    // editing rules; the document editor has no context menu.
+    setContextMenuPolicy(Qt::NoContextMenu);
     standardCommands()->clearKeys();
     standardCommands()->clearAlternateKeys();
     SendScintilla(SCI_CLEARALLCMDKEYS);

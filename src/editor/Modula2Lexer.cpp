@@ -14,8 +14,10 @@ using State = Modula2Tokenizer::State;
 
 namespace {
 
-// Past the requested end, lines are fetched in batches of this many while
-// their end states keep changing (an unclosed "(*" runs to the document end).
+// Lines are styled in batches of this many, so that the buffers stay small
+// and warm in the cache however long the document; past the requested end,
+// batches go on while end states keep changing (an unclosed "(*" runs to the
+// document end).
 constexpr int kBatchLines = 1024;
 
 const QColor kNavy(0, 0, 128);
@@ -115,14 +117,21 @@ void Modula2Lexer::styleText(int start, int end)
     const int lineCount = int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
     const int lastLine = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end));
     int line = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
+    // Line states and styles are the lexer's own bookkeeping, which no one
+    // listens for; reported, the line states alone would cost one signal for
+    // every line that ends inside a comment.
+    const long eventMask = ed->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    ed->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
+                      eventMask & ~long(QsciScintillaBase::SC_MOD_CHANGELINESTATE | QsciScintillaBase::SC_MOD_CHANGESTYLE));
     while (line < lineCount)
         line = styleLines(line, lastLine, lineCount);
+    ed->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, eventMask);
 }
 
 int Modula2Lexer::styleLines(int line, int lastLine, int lineCount)
 {
     QsciScintilla *ed = editor();
-    const int batchLast = line <= lastLine ? lastLine : std::min(lineCount - 1, line + kBatchLines - 1);
+    const int batchLast = std::min(lineCount - 1, line + kBatchLines - 1);
     const long from = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
     const long to = batchLast + 1 < lineCount
                         ? ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, batchLast + 1)

@@ -42,7 +42,7 @@ private:
                                                 zelkated::Modula2Tokenizer::State start,
                                                 std::size_t at);
 
-    std::string m_text;    // UTF-8 bytes of the lines being styled
+    std::string m_text;    // UTF-8 bytes of the batch of lines being styled
     std::string m_styles;  // one style byte per byte of m_text
     std::vector<zelkated::Modula2Tokenizer::Run> m_runs;
 };

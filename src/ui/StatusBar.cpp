@@ -2,6 +2,9 @@
 #include "ui/StatusBar.h"
 
 #include <QLabel>
+#include <QSizeGrip>
+
+#include <algorithm>
 
 StatusBar::StatusBar(QWidget *parent)
     : QStatusBar(parent)
@@ -9,9 +12,6 @@ StatusBar::StatusBar(QWidget *parent)
     setObjectName("StatusBar");
     setSizeGripEnabled(true);
     setFixedHeight(Height);
-    // Panel 3 is the message line; its nominal 50 pixels never apply because
-    // the last panel always reaches the right edge.
-    constexpr int widths[PanelCount] = {70, 75, 75, 50};
     for (int i = 0; i < PanelCount; ++i) {
         auto *label = new QLabel(this);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -19,15 +19,11 @@ StatusBar::StatusBar(QWidget *parent)
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setAlignment((i == 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-        if (i < PanelCount - 1) {
-            label->setFixedWidth(widths[i]);
-            addWidget(label);
-        } else {
-            label->setMinimumWidth(widths[i]);
-            addWidget(label, 1);
-        }
         m_panels[i] = label;
     }
+    // The grip stays drawn over the last panel's right end.
+    if (auto *grip = findChild<QSizeGrip *>())
+        grip->raise();
 }
 
 QString StatusBar::panelText(int panel) const
@@ -38,4 +34,15 @@ QString StatusBar::panelText(int panel) const
 void StatusBar::setPanelText(int panel, const QString &text)
 {
     m_panels[panel]->setText(text);
+}
+
+void StatusBar::resizeEvent(QResizeEvent *event)
+{
+    QStatusBar::resizeEvent(event);
+    int left = 0;
+    for (int i = 0; i < PanelCount; ++i) {
+        const int width = i < PanelCount - 1 ? PanelWidths[i] : std::max(PanelWidths[i], this->width() - left);
+        m_panels[i]->setGeometry(left, 0, width, height());
+        left += width;
+    }
 }

@@ -371,9 +371,13 @@ QFileDialog *TfrmZelkatEd::makeFileDialog(const char *name)
     // Qt's own dialog, the same on every platform, so that it can be driven
     // by keyboard and by tests alike.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    // Qt takes the patterns between the parentheses as a blank-separated
-    // list and collapses runs of blanks in a filter's name.
-    dialog->setNameFilters({"Modula 2 (*.mod *.def)", "Todos (*.*)"});
+    // Qt filters by the blank-separated patterns in a filter's last pair of
+    // parentheses and, with the details hidden, shows only what comes before
+    // them. So each choice shows its designed caption (Qt collapses the two
+    // blanks after the 2), while "Todos" matches every name, those without a
+    // dot too, which "*.*" would not on Linux.
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilters({"Modula 2 (*.mod; *.def) (*.mod *.def)", "Todos (*.*) (*)"});
     dialog->setDefaultSuffix("mod");
     return dialog;
 }

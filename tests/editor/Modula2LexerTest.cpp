@@ -115,6 +115,19 @@ TEST_F(Modula2LexerTest, DocumentIsStyledAsTheTokenizerStylesItsLines)
     EXPECT_EQ(styles(), expectedStyles(text));
 }
 
+TEST_F(Modula2LexerTest, LongDocumentIsStyledWholeAcrossBatchesOfLines)
+{
+    // A comment that runs from the first line far past the lexer's batches of
+    // lines, then plain lines with a string and a keyword.
+    std::string text = "(* opened\n";
+    for (int i = 0; i < 2500; ++i)
+        text += i == 1500 ? "closed *) BEGIN s := 'x'; END;\r\n" : "IF a = 1 THEN 'it''s' END\n";
+    const long eventMask = m_editor.SendScintilla(Sci::SCI_GETMODEVENTMASK);
+    load(text);
+    EXPECT_EQ(styles(), expectedStyles(text));
+    EXPECT_EQ(m_editor.SendScintilla(Sci::SCI_GETMODEVENTMASK), eventMask) << "styling leaves the editor's events as they were";
+}
+
 TEST_F(Modula2LexerTest, CharacterOutside1252IsOneSymbolOverAllItsBytes)
 {
     const std::string utf8 = "a\xE4\xB8\xAD" "b 'x'"; // a, U+4E2D, b

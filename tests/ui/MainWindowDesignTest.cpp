@@ -277,3 +277,47 @@ TEST_F(MainWindowTest, ToolTipsShowOnTheToolBarOnly)
     EXPECT_TRUE(QToolTip::isVisible());
     QToolTip::hideText();
 }
+
+TEST_F(MainWindowTest, StatusPanelsLieSideBySideFromTheLeftEdge)
+{
+    StatusBar *bar = window->statusPanels();
+    EXPECT_EQ(bar->height(), 19);
+    QList<QRect> panels;
+    for (int i = 0; i < StatusBar::PanelCount; ++i) {
+        auto *panel = bar->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i));
+        ASSERT_NE(panel, nullptr) << i;
+        EXPECT_TRUE(panel->isVisible()) << i;
+        panels << panel->geometry();
+    }
+    EXPECT_EQ(panels[0].left(), 0);
+    EXPECT_EQ(panels[1].left(), 70);
+    EXPECT_EQ(panels[2].left(), 145);
+    EXPECT_EQ(panels[3].left(), 220);
+    EXPECT_EQ(panels[2].width(), 75);
+    EXPECT_EQ(panels[3].right(), bar->width() - 1) << "the message line reaches the right edge";
+
+    window->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->width() == 737; }));
+    EXPECT_EQ(bar->findChild<QLabel *>("StatusPanel3")->geometry().right(), bar->width() - 1);
+}
+
+TEST_F(MainWindowTest, DocumentEditorOpensNoContextMenu)
+{
+    auto *editor = new DocumentEditor;
+    window->PageControl->addTab(editor, "prog.mod");
+    editor->setText("MODULE x;  \nEND x.");
+    editor->selectAll();
+    QWidget *viewport = editor->viewport();
+    const QPoint at = viewport->rect().center();
+
+    QContextMenuEvent byKeyboard(QContextMenuEvent::Keyboard, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &byKeyboard);
+    QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+    QApplication::processEvents();
+
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMenu *>(top) && top->isVisible()) << "a menu opened";
+    EXPECT_EQ(editor->text(), "MODULE x;  \nEND x.");
+    EXPECT_TRUE(editor->hasSelectedText());
+}

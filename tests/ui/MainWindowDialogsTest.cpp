@@ -4,8 +4,10 @@
 #include "support/ModalAnswerer.h"
 #include "ui/FindDialog.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QListView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +16,9 @@
 
 namespace {
 
-const QStringList designFilters{"Modula 2 (*.mod *.def)", "Todos (*.*)"};
+// Each filter's caption, then the patterns it matches, which the dialog hides.
+const QStringList designFilters{"Modula 2 (*.mod; *.def) (*.mod *.def)", "Todos (*.*) (*)"};
+const QStringList shownFilters{"Modula 2 (*.mod; *.def)", "Todos (*.*)"};
 
 void touch(const QString &path)
 {
@@ -46,13 +50,48 @@ TEST_F(MainWindowDialogsTest, BothFileDialogsOfferModulaSourcesFirst)
         SCOPED_TRACE(dialog->objectName().toStdString());
         EXPECT_EQ(dialog->parent(), window.get());
         EXPECT_EQ(dialog->nameFilters(), designFilters);
-        EXPECT_EQ(dialog->selectedNameFilter(), designFilters[0]);
+        EXPECT_EQ(dialog->selectedNameFilter(), shownFilters[0]);
         EXPECT_EQ(dialog->defaultSuffix(), "mod");
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
     }
     EXPECT_EQ(window->OpenDialog->objectName(), "OpenDialog");
     EXPECT_EQ(window->SaveDialog->objectName(), "SaveDialog");
     EXPECT_EQ(window->OpenDialog.get(), window->findChild<QFileDialog *>("OpenDialog")) << "one dialog, kept";
+}
+
+TEST_F(MainWindowDialogsTest, TodosShowsEveryFileAndModula2OnlySources)
+{
+    for (const char *name : {"prog.mod", "lib.def", "Makefile", "notes.txt"})
+        touch(folder.filePath(name));
+    QFileDialog *dialog = window->OpenDialog;
+    dialog->setDirectory(folder.path());
+    dialog->show();
+
+    auto *types = dialog->findChild<QComboBox *>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->count(), 2);
+    EXPECT_EQ(types->itemText(0), shownFilters[0]);
+    EXPECT_EQ(types->itemText(1), shownFilters[1]);
+
+    auto *list = dialog->findChild<QListView *>("listView");
+    ASSERT_NE(list, nullptr);
+    const auto shown = [list] {
+        QStringList names;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+            names << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        names.sort();
+        return names;
+    };
+    const std::pair<int, QStringList> cases[] = {
+        {1, {"Makefile", "lib.def", "notes.txt", "prog.mod"}},
+        {0, {"lib.def", "prog.mod"}},
+    };
+    for (const auto &[filter, names] : cases) {
+        dialog->selectNameFilter(designFilters[filter]);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == names; })) << filter << ": "
+                                                                        << shown().join(' ').toStdString();
+    }
+    dialog->hide();
 }
 
 TEST_F(MainWindowDialogsTest, SaveDialogAddsModAndNeverAsks)
