@@ -6,6 +6,7 @@ packages="cmake ninja-build g++ pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
 libqscintilla2-qt6-dev
 libgtest-dev
+g++-mingw-w64-x86-64-posix googletest wine wine64
 gm2-12 gm2
 xvfb xterm xauth imagemagick fonts-liberation
 desktop-file-utils libxml2-utils shared-mime-info xdotool

@@ -1,14 +1,28 @@
 // A scratch folder for tests that really build: the process's current directory and display restored afterwards.
 #pragma once
 
+#include "core/platform/Platform.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <random>
 #include <string>
 
 namespace zelkated::test {
+
+// A new, empty folder under parent whose name starts with prefix.
+inline std::filesystem::path makeUniqueDirectory(const std::filesystem::path &parent, const std::string &prefix)
+{
+    std::random_device random;
+    for (;;) {
+        const auto dir = parent / (prefix + std::to_string(random()));
+        if (std::filesystem::create_directory(dir))
+            return std::filesystem::canonical(dir);
+    }
+}
 
 // The builds move the current directory for good and a run would open a
 // terminal window when there is a display: both are undone when the test ends.
@@ -18,20 +32,19 @@ protected:
     {
         m_savedCwd = std::filesystem::current_path();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-            if (const char *value = std::getenv(name))
-                m_savedDisplay[name] = value;
-            unsetenv(name);
+            m_savedDisplay[name] = platform::environmentVariable(name);
+            platform::unsetEnvironmentVariable(name);
         }
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelkated-build-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = std::filesystem::canonical(pattern);
+        m_root = makeUniqueDirectory(std::filesystem::temp_directory_path(), "zelkated-build-");
     }
 
     void TearDown() override
     {
         std::filesystem::current_path(m_savedCwd);
-        for (const auto &[name, value] : m_savedDisplay)
-            setenv(name.c_str(), value.c_str(), 1);
+        for (const auto &[name, value] : m_savedDisplay) {
+            if (value)
+                platform::setEnvironmentVariable(name, *value);
+        }
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }
@@ -40,7 +53,7 @@ protected:
 
 private:
     std::filesystem::path m_savedCwd;
-    std::map<std::string, std::string> m_savedDisplay;
+    std::map<std::string, std::optional<std::string>> m_savedDisplay;
 };
 
 } // namespace zelkated::test

@@ -114,7 +114,11 @@ TEST_F(LibraryFolder, HitsComeInTheFoldersOwnOrder)
             expected.push_back(name);
     }
     ASSERT_EQ(expected.size(), 100u);
+#ifndef _WIN32
+    // Windows lists a folder in name order (NTFS keeps its names sorted, and
+    // Wine lists so too): there the folder's order is the sorted one.
     ASSERT_FALSE(std::is_sorted(expected.begin(), expected.end()));
+#endif
     EXPECT_EQ(hits("WRITESTRING"), expected);
 }
 

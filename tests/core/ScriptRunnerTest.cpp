@@ -96,6 +96,8 @@ protected:
         BuildSandbox::SetUp();
         if (HasFatalFailure())
             return;
+        if (platform::pathRules().kind == PathRules::Kind::Windows)
+            GTEST_SKIP() << "shell scripts; the batch dialect runs in BatchScriptRunnerTest";
         fs::create_directories(m_root / "exe");
         fs::create_directories(m_root / "tools");
         m_log = m_root / "tools.log";

@@ -235,16 +235,26 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     return int(code);
 }
 
+namespace {
+
+// dir joined with name, dir possibly ending in a separator already; an empty
+// dir is the current directory.
+std::string inDirectory(const std::string &dir, const std::string &name)
+{
+    const bool ends = dir.empty() || dir.back() == '\\' || dir.back() == '/' || dir.back() == ':';
+    return ends ? dir + name : dir + '\\' + name;
+}
+
+} // namespace
+
 std::vector<std::string> listVisibleFiles(const std::string &dir)
 {
     std::vector<std::string> names;
     // Every name, matched by the caller: the system's own pattern matching
     // also tries the short names, so "*.DEF" would list "x.defx" too.
-    const std::string pattern = dir.empty() || dir.back() == '\\' || dir.back() == '/' || dir.back() == ':'
-                                    ? dir + "*" : dir + "\\*";
     WIN32_FIND_DATAA entry;
-    const HANDLE listing = FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                            nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    const HANDLE listing = FindFirstFileExA(inDirectory(dir, "*").c_str(), FindExInfoBasic, &entry,
+                                            FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (listing == INVALID_HANDLE_VALUE)
         return names;
     constexpr DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
@@ -257,10 +267,30 @@ std::vector<std::string> listVisibleFiles(const std::string &dir)
     return names;
 }
 
-std::optional<std::size_t> readFileInto(const std::string &path, std::string &buffer)
+// The directory is held open, and may not be renamed or deleted meanwhile,
+// so the files read are those of the folder listed.
+DirectoryReader::DirectoryReader(const std::string &dir)
+    : m_dir(dir)
 {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE handle = CreateFileA(dir.empty() ? "." : dir.c_str(), FILE_LIST_DIRECTORY,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE)
+        m_handle = reinterpret_cast<long long>(handle);
+}
+
+DirectoryReader::~DirectoryReader()
+{
+    if (m_handle != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(m_handle));
+}
+
+std::optional<std::size_t> DirectoryReader::readFileInto(const std::string &name, std::string &buffer) const
+{
+    if (m_handle == -1)
+        return std::nullopt;
+    const HANDLE file = CreateFileA(inDirectory(m_dir, name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::nullopt;
     // Anything but a disk file (a pipe, a console) could keep a read waiting.
