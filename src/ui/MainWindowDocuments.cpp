@@ -113,7 +113,11 @@ void TfrmZelkatEd::tbOpenClick(QObject *sender)
     OpenDialog->selectNameFilter(OpenDialog->nameFilters().value(0));
     if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty())
         return;
-    const QString path = QDir::toNativeSeparators(OpenDialog->selectedFiles().constFirst());
+    openDocument(QDir::toNativeSeparators(OpenDialog->selectedFiles().constFirst()), sender);
+}
+
+void TfrmZelkatEd::openDocument(const QString &path, QObject *sender)
+{
     tbNewClick(sender);
     DocumentTab *document = activeDocument();
     if (!document)

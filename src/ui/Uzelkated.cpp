@@ -140,6 +140,14 @@ const CommandBinding commandBindings[] = {
     {"Guardarcomo1", &TfrmZelkatEd::tbSaveAsClick},
     {"tbSaveAs", &TfrmZelkatEd::tbSaveAsClick},
     {"Salir1", &TfrmZelkatEd::SalirClick},
+    {"Compilar2", &TfrmZelkatEd::tbCompLinkClick},
+    {"tbCompile", &TfrmZelkatEd::tbCompLinkClick},
+    {"Enlazar1", &TfrmZelkatEd::tbCompLinkClick},
+    {"tbLink", &TfrmZelkatEd::tbCompLinkClick},
+    {"Ejecutar1", &TfrmZelkatEd::tbRunClick},
+    {"tbRun", &TfrmZelkatEd::tbRunClick},
+    {"Parmetros1", &TfrmZelkatEd::Parmetros2Click},
+    {"Parmetros2", &TfrmZelkatEd::Parmetros2Click},
 };
 
 // Gives a caption without one the access key of its first letter that no
@@ -390,6 +398,7 @@ void TfrmZelkatEd::bindCommands()
         connect(source, &QAction::triggered, this, [this, source, handler] { (this->*handler)(source); });
     }
     bindDocumentCommands();
+    bindBuildCommands();
 }
 
 void TfrmZelkatEd::FormCreate(QObject *)

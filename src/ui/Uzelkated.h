@@ -74,6 +74,10 @@ public slots:
     void tbSaveAsClick(QObject *sender);
     void PageControlEnter(QObject *sender);
     void ProgramEditStatusChange(DocumentEditor *editor);
+    // Build and run (MainWindowBuild.cpp)
+    void tbCompLinkClick(QObject *sender);
+    void tbRunClick(QObject *sender);
+    void Parmetros2Click(QObject *sender);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -93,9 +97,21 @@ private:
     QFileDialog *makeSaveDialog();
 
     // MainWindowDocuments.cpp
+    // Open's work after its dialog: a new tab holding the file, or an empty
+    // untitled tab when the file cannot be read.
+    void openDocument(const QString &path, QObject *sender);
     std::optional<QString> askSaveFileName();
     void setDocumentPath(DocumentTab *document, const QString &path);
     void showMessage(const QString &text);
+
+    // Build and run (MainWindowBuild.cpp)
+    void bindBuildCommands();
+    // Puts the caret on the source position a messages line names; false
+    // when it names none or names a file that is neither open nor on disk.
+    bool jumpToMessage(const QString &messageLine);
+    // The folder, with its separator, of the module built last: relative
+    // file names in the messages are found there.
+    std::string m_buildDir;
 
     StatusBar *m_statusBar = nullptr;
     // What the save dialog's file name holds between uses.
