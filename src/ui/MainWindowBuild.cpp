@@ -13,6 +13,7 @@
 #include "ui/DocumentTab.h"
 #include "ui/Uparam.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -194,7 +195,7 @@ bool TfrmZelkatEd::jumpToMessage(const QString &messageLine)
     } else {
         if (!target.isFile())
             return false;
-        openDocument(target.filePath(), memMensajes);
+        openDocument(QDir::toNativeSeparators(QDir::cleanPath(target.absoluteFilePath())), memMensajes);
         document = activeDocument();
         if (!document || document->isUntitled())
             return false;

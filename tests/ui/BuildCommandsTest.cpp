@@ -50,6 +50,17 @@ void writeExecutable(const QString &path, std::string_view text)
     ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0755), 0);
 }
 
+// Counts the paint events a widget gets while a script runs.
+struct PaintsWhileBusy : QObject {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && isWaitingWhileBusy())
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class BuildCommandsTest : public MainWindowTest
@@ -334,16 +345,19 @@ TEST_F(BuildCommandsTest, WhileAScriptRunsTheWindowPaintsAndNothingReenters)
     open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
     writeFileBytes(compiler("M2COMP.exe.sh").toStdString(), "sleep 1\n");
     writeFileBytes(compiler("M2COMP.exe.out").toStdString(), "hecho\n");
+    PaintsWhileBusy paints;
+    window->memMensajes->viewport()->installEventFilter(&paints);
     bool timerRanWhileBusy = false;
     QTimer::singleShot(200, window.get(), [&] {
         timerRanWhileBusy = isWaitingWhileBusy();
-        window->repaint();
+        window->memMensajes->viewport()->update();
         action("tbCompile")->trigger();
         action("tbRun")->trigger();
         window->close();
     });
     run("tbCompile");
     EXPECT_TRUE(timerRanWhileBusy);
+    EXPECT_GT(paints.count, 0);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(isWaitingWhileBusy());
     EXPECT_EQ(calls(), "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\n");
