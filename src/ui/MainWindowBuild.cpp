@@ -142,8 +142,13 @@ void TfrmZelkatEd::tbCompLinkClick(QObject *sender)
         reportNoCapture();
         return;
     }
+    QStringList lines;
     for (const std::string &line : splitLines(*capture, NulByte::EndsText).lines)
-        memMensajes->appendPlainText(QString::fromStdString(toUtf8From1252(line)));
+        lines << QString::fromStdString(toUtf8From1252(line));
+    // Added in one piece: an empty pane takes an empty line appended on its
+    // own for no line at all, so a leading empty line would be lost.
+    if (!lines.isEmpty())
+        memMensajes->appendPlainText(lines.join('\n'));
     platform::deleteFile(capturePath);
 }
 

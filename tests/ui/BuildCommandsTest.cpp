@@ -156,16 +156,16 @@ private:
 TEST_F(BuildCommandsTest, TheCaptureReachesThePaneLineByLineIn1252AndIsDeleted)
 {
     open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
-    // Every kind of line break, an empty line, 1252 letters and the two
+    // Every kind of line break, empty lines, 1252 letters and the two
     // bytes without a common letter; a NUL ends the text.
     writeFileBytes(compiler("GENMAKE.EXE.out").toStdString(),
-                   "uno\r\ndos\rtres\ncuatro \xE1\xF1\xE9\x80\x81\r\n\r\n");
+                   "\r\nuno\r\ndos\rtres\ncuatro \xE1\xF1\xE9\x80\x81\r\n\r\n");
     writeFileBytes(compiler("M2COMP.exe.out").toStdString(), std::string_view("seis\n\0oculto\n", 13));
     setPane("anterior");
 
     QTest::keyClick(window->activeDocument()->editor(), Qt::Key_F7);
 
-    EXPECT_EQ(paneLines(), (QStringList{"uno", "dos", "tres", QString::fromUtf8("cuatro áñé€\u0081"), "", "seis"}));
+    EXPECT_EQ(paneLines(), (QStringList{"", "uno", "dos", "tres", QString::fromUtf8("cuatro áñé€\u0081"), "", "seis"}));
     EXPECT_FALSE(QFile::exists(capturePath()));
     EXPECT_EQ(calls(), "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\n");
     EXPECT_EQ(QDir::currentPath(), QCoreApplication::applicationDirPath());
