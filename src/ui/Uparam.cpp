@@ -1,6 +1,7 @@
 // The run-parameters window: the words the run command passes to the built program.
 #include "ui/Uparam.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,10 @@ TfrmParams::TfrmParams(QWidget *parent)
     QFont labelFont("MS Sans Serif");
     labelFont.setPixelSize(16);
     labelFont.setBold(true);
+    // The design's font fits the label; a wider stand-in for it is drawn
+    // smaller until the whole caption shows.
+    while (labelFont.pixelSize() > 8 && QFontMetrics(labelFont).horizontalAdvance(Label1->text()) > 255)
+        labelFont.setPixelSize(labelFont.pixelSize() - 1);
     Label1->setFont(labelFont);
     QPalette navy = Label1->palette();
     navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));

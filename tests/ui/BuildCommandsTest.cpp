@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -325,6 +327,8 @@ TEST_F(BuildCommandsTest, TheParametersWindowIsShownHiddenAndRaisedKeepingItsTex
     EXPECT_EQ(params->BitBtn1->text(), "OK");
     EXPECT_TRUE(params->BitBtn1->isDefault());
     EXPECT_EQ(params->edParams->nextInFocusChain(), params->BitBtn1);
+    EXPECT_LE(QFontMetrics(params->Label1->font()).horizontalAdvance(params->Label1->text()), 255)
+        << "the whole caption shows";
 
     run("Parmetros2");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(params));
