@@ -1,6 +1,8 @@
 // The application object: shows an error that escapes a handler and lets the loop go on.
 #include "app/ZelkatedApplication.h"
 
+#include "core/platform/Platform.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -16,6 +18,10 @@ ZelkatedApplication::ZelkatedApplication(int &argc, char **argv)
     auto *translator = new QTranslator(this);
     if (translator->load(QLocale(QLocale::Spanish), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(translator);
+#ifndef Q_OS_WIN
+    // The system has no information sound of its own here: the toolkit's bell stands in.
+    zelkated::platform::informationBeep = &QApplication::beep;
+#endif
 }
 
 QString ZelkatedApplication::titleFromExecutable(const QString &fileName)

@@ -153,5 +153,8 @@ void DocumentEditor::cut()
 
 void DocumentEditor::paste()
 {
+    // Scintilla would drop the selection of a read-only document it refuses to change.
+    if (isReadOnly())
+        return;
     editTrimmingLines([this] { QsciScintilla::paste(); });
 }

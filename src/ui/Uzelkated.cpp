@@ -140,6 +140,19 @@ const CommandBinding commandBindings[] = {
     {"Guardarcomo1", &TfrmZelkatEd::tbSaveAsClick},
     {"tbSaveAs", &TfrmZelkatEd::tbSaveAsClick},
     {"Salir1", &TfrmZelkatEd::SalirClick},
+    {"Cortar1", &TfrmZelkatEd::evClipBoard},
+    {"tbCut", &TfrmZelkatEd::evClipBoard},
+    {"Copiar1", &TfrmZelkatEd::evClipBoard},
+    {"tbCopy", &TfrmZelkatEd::evClipBoard},
+    {"Pegar1", &TfrmZelkatEd::evClipBoard},
+    {"tbPaste", &TfrmZelkatEd::evClipBoard},
+    {"Deshacer1", &TfrmZelkatEd::tbUndoClick},
+    {"tbUndo", &TfrmZelkatEd::tbUndoClick},
+    {"Buscar1", &TfrmZelkatEd::tbSearchClick},
+    {"tbSearch", &TfrmZelkatEd::tbSearchClick},
+    {"RepetirBusqueda", &TfrmZelkatEd::FindDialogFind},
+    {"Imprimir1", &TfrmZelkatEd::tbPrintClick},
+    {"tbPrint", &TfrmZelkatEd::tbPrintClick},
     {"Compilar2", &TfrmZelkatEd::tbCompLinkClick},
     {"tbCompile", &TfrmZelkatEd::tbCompLinkClick},
     {"Enlazar1", &TfrmZelkatEd::tbCompLinkClick},
@@ -398,6 +411,7 @@ void TfrmZelkatEd::bindCommands()
         connect(source, &QAction::triggered, this, [this, source, handler] { (this->*handler)(source); });
     }
     bindDocumentCommands();
+    bindEditingCommands();
     bindBuildCommands();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 class DocumentEditor;
+class DocumentPrinter;
 class DocumentTab;
 class FindDialog;
 class QFileDialog;
@@ -50,6 +51,8 @@ public:
     // rest of the window.
     Lazy<QFileDialog> OpenDialog{[this] { return makeOpenDialog(); }};
     Lazy<QFileDialog> SaveDialog{[this] { return makeSaveDialog(); }};
+    // Made on first print: a printer asks the print system about itself.
+    Lazy<DocumentPrinter> SynEditPrint{[this] { return makeSynEditPrint(); }};
 
     StatusBar *statusPanels() const { return m_statusBar; }
 
@@ -74,6 +77,12 @@ public slots:
     void tbSaveAsClick(QObject *sender);
     void PageControlEnter(QObject *sender);
     void ProgramEditStatusChange(DocumentEditor *editor);
+    // Editing, search and printing (MainWindowEditing.cpp)
+    void evClipBoard(QObject *sender);
+    void tbUndoClick(QObject *sender);
+    void tbSearchClick(QObject *sender);
+    void FindDialogFind(QObject *sender);
+    void tbPrintClick(QObject *sender);
     // Build and run (MainWindowBuild.cpp)
     void tbCompLinkClick(QObject *sender);
     void tbRunClick(QObject *sender);
@@ -104,6 +113,9 @@ private:
     void setDocumentPath(DocumentTab *document, const QString &path);
     void showMessage(const QString &text);
 
+    // MainWindowEditing.cpp
+    void bindEditingCommands();
+    DocumentPrinter *makeSynEditPrint();
     // Build and run (MainWindowBuild.cpp)
     void bindBuildCommands();
     // Puts the caret on the source position a messages line names; false

@@ -45,4 +45,10 @@ enum class StandardInput { Inherit, Null };
 // cannot be started (any exit code, -1 included, means it ran).
 std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input = StandardInput::Inherit);
 
+// The information sound, given when a search finds nothing. Replaceable, so
+// that a test can observe it and the application can give the toolkit's bell
+// where the system has no sound call of its own: it starts as this platform's
+// sound (MessageBeep with the information icon on Windows, none elsewhere).
+extern void (*informationBeep)();
+
 } // namespace zelkated::platform

@@ -134,4 +134,6 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
+void (*informationBeep)() = [] {};
+
 } // namespace zelkated::platform

@@ -152,4 +152,6 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     return int(code);
 }
 
+void (*informationBeep)() = [] { MessageBeep(MB_ICONINFORMATION); };
+
 } // namespace zelkated::platform

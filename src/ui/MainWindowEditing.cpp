@@ -1,0 +1,114 @@
+// The main window's editing commands: cut, copy, paste, undo, find, find again and print.
+#include "ui/Uzelkated.h"
+
+#include "core/Text1252.h"
+#include "core/TextSearch.h"
+#include "core/platform/Platform.h"
+#include "editor/DocumentEditor.h"
+#include "ui/DocumentPrinter.h"
+#include "ui/DocumentTab.h"
+#include "ui/FindDialog.h"
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+using namespace zelkated;
+
+namespace {
+
+enum ClipboardTag { Cut = 1, Copy = 2, Paste = 3 };
+
+std::string to1252(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return to1252FromUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+} // namespace
+
+void TfrmZelkatEd::bindEditingCommands()
+{
+    connect(FindDialog, &FindDialog::find, this, [this] { FindDialogFind(FindDialog); });
+}
+
+DocumentPrinter *TfrmZelkatEd::makeSynEditPrint()
+{
+    return new DocumentPrinter(this);
+}
+
+// The senders are told apart by their tag alone, so a menu item and the
+// tool button with the same tag do the same.
+void TfrmZelkatEd::evClipBoard(QObject *sender)
+{
+    DocumentTab *document = activeDocument();
+    if (!document)
+        return;
+    DocumentEditor *editor = document->editor();
+    switch (sender ? sender->property("Tag").toInt() : 0) {
+    case Cut:
+        editor->cut();
+        break;
+    case Copy:
+        editor->copy();
+        break;
+    case Paste:
+        editor->paste();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmZelkatEd::tbUndoClick(QObject *)
+{
+    if (DocumentTab *document = activeDocument())
+        document->editor()->undo();
+}
+
+void TfrmZelkatEd::tbSearchClick(QObject *)
+{
+    FindDialog->show();
+    FindDialog->raise();
+    FindDialog->activateWindow();
+}
+
+// Forward from the caret to the end, never wrapping; the hit is selected
+// with the caret after it, so the next search starts behind it.
+void TfrmZelkatEd::FindDialogFind(QObject *)
+{
+    DocumentTab *document = activeDocument();
+    if (!document)
+        return;
+    DocumentEditor *editor = document->editor();
+    const std::string needle = to1252(FindDialog->findText());
+    const long caret = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const auto *text = static_cast<const char *>(editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    // One 1252 byte for each character of the editor's UTF-8.
+    const std::string below = to1252FromUtf8(std::string_view(text + caret, std::size_t(length - caret)));
+    const std::size_t hit = findCaseFolded1252(below, needle);
+    if (hit == std::string::npos) {
+        platform::informationBeep();
+        return;
+    }
+    const long start = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, caret, long(hit));
+    const long end = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, start, long(needle.size()));
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, start, end);
+}
+
+void TfrmZelkatEd::tbPrintClick(QObject *)
+{
+    DocumentTab *document = activeDocument();
+    if (!document)
+        return;
+    bool printed = false;
+    try {
+        printed = SynEditPrint->print(document->editor()->documentBytes(), ProgramEdit->font(),
+                                      ProgramEdit->fontPointSize());
+    } catch (const std::exception &) {
+        printed = false;
+    }
+    if (!printed)
+        showMessage("Fallo al Imprimir...");
+}
