@@ -3,7 +3,9 @@
 
 #include "core/LineSplit.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 namespace zelkated {
@@ -52,6 +54,27 @@ std::string batchBare(std::string_view value)
     return holdsBatchMetacharacter(value) ? batchQuoted(value) : batchText(value);
 }
 
+// A word that starts a command line: besides the metacharacters, cmd splits
+// it at blanks, ";", "," and "=", and takes a leading "@" as its own, so
+// anything but letters, digits, "_", "." and "-" quotes it.
+std::string batchCommandWord(std::string_view value)
+{
+    const bool plain = std::all_of(value.begin(), value.end(), [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.'
+               || c == '-';
+    });
+    return plain ? batchText(value) : batchQuoted(value);
+}
+
+// No Windows folder name holds a double quote, so one can come only from a
+// crafted settings file or environment; it would end SET "M2LIB=..." early.
+std::string batchLibraryLine(std::string_view libraryDir)
+{
+    std::string value;
+    std::copy_if(libraryDir.begin(), libraryDir.end(), std::back_inserter(value), [](char c) { return c != '"'; });
+    return holdsBatchMetacharacter(value) ? "SET \"M2LIB=" + batchText(value) + '"' : "SET M2LIB=" + batchText(value);
+}
+
 std::string shellQuoted(std::string_view value)
 {
     std::string text = "'";
@@ -97,8 +120,7 @@ BuildScript toolScript(const ScriptInputs &in, PathRules rules, bool batchClears
         lines = {"@Echo off", "Break Off"};
         if (batchClearsScreen)
             lines.push_back("cls");
-        lines.push_back(holdsBatchMetacharacter(in.libraryDir) ? "SET \"M2LIB=" + batchText(in.libraryDir) + '"'
-                                                               : "SET M2LIB=" + batchText(in.libraryDir));
+        lines.push_back(batchLibraryLine(in.libraryDir));
         lines.push_back("cd /d " + batchQuoted(sourceDir));
     } else {
         lines.push_back("M2LIB=" + shellQuoted(in.libraryDir) + "; export M2LIB");
@@ -144,7 +166,7 @@ BuildScript runScript(const ScriptInputs &inputs, PathRules rules)
             "Break Off",
             "cd " + batchBare(sourceDir),
             "cls",
-            batchBare(module) + "  " + inputs.runParameters,
+            batchCommandWord(module) + "  " + inputs.runParameters,
             "Echo.",
             "Echo.",
             "Echo.",

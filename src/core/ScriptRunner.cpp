@@ -1,7 +1,6 @@
 // Runs a build script through the command interpreter and waits for it.
 #include "core/ScriptRunner.h"
 
-#include <fstream>
 #include <stdexcept>
 
 namespace zelkated {
@@ -36,20 +35,15 @@ std::optional<std::string> terminal(const CommandLookup &lookup)
     return std::nullopt;
 }
 
+// Whatever stands at the script's name goes first, a link itself and never
+// what it leads to; the script is then created afresh, so a write can never
+// land in another file, even when something takes the name again meanwhile.
 void writeScript(const BuildScript &script)
 {
     const std::string path = script.path();
-    const std::string text = script.text();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const bool opened = out.is_open();
-    out.write(text.data(), std::streamsize(text.size()));
-    out.close();
-    if (!out) {
-        // A half-written script must never be run by a later build.
-        if (opened)
-            platform::deleteFile(path);
+    platform::deleteFile(path);
+    if (platform::writeNewFile(path, script.text()) != platform::NewFile::Written)
         throw std::runtime_error("Cannot create file " + path);
-    }
 }
 
 } // namespace

@@ -39,7 +39,8 @@ public:
     ScriptRunner();
     explicit ScriptRunner(CommandChooser chooser);
 
-    // Writes the script (replacing an earlier one), moves the process into the
+    // Writes the script as a new file (removing whatever stands at its name,
+    // never writing through a link), moves the process into the
     // script's current directory for good, runs the script and waits, then
     // deletes it by its bare name. False only when the interpreter cannot be
     // started. A script that cannot be written throws std::runtime_error

@@ -2,17 +2,18 @@
 #include "core/SettingsFile.h"
 
 #include "core/ExecutableDir.h"
-#include "core/LineSplit.h"
-#include "core/PathRules.h"
+#include "core/RegularFile.h"
 #include "core/Text1252.h"
 #include "core/platform/Platform.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <random>
-#include <vector>
 
 namespace zelkated {
 namespace {
@@ -25,12 +26,6 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
         if (lowerCase1252(a[i]) != lowerCase1252(b[i]))
             return false;
     return true;
-}
-
-bool writeAndClose(std::FILE *file, std::string_view bytes)
-{
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
 }
 
 // A random name keeps a leftover of an interrupted save, or a file of the
@@ -47,16 +42,42 @@ std::string unusedNameBeside(const std::string &path)
     return name;
 }
 
+// Calls visit(name, value) for every line holding "=", in order, until it
+// returns true; one pass over the text, with no copy of a line.
+template <typename Visit>
+void forEachEntry(std::string_view text, Visit visit)
+{
+    text = text.substr(0, text.find('\0'));
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos && visit(line.substr(0, equals), line.substr(equals + 1)))
+            return;
+        start = end + 1;
+        if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
+    }
+}
+
+// A value that would break its line, or end the text, cannot be held in the file.
+bool fitsOnOneLine(std::string_view value)
+{
+    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
 } // namespace
 
 std::string settingsValue(std::string_view text, std::string_view key)
 {
-    for (const auto &line : splitLines(text, NulByte::EndsText).lines) {
-        const auto equals = line.find('=');
-        if (equals != std::string::npos && equalIgnoringCase(std::string_view(line).substr(0, equals), key))
-            return line.substr(equals + 1);
-    }
-    return {};
+    std::optional<std::string> value;
+    forEachEntry(text, [&](std::string_view name, std::string_view entryValue) {
+        if (equalIgnoringCase(name, key))
+            value = std::string(entryValue);
+        return value.has_value();
+    });
+    return value.value_or(std::string());
 }
 
 int parseFontSize(std::string_view value)
@@ -89,52 +110,67 @@ int parseFontSize(std::string_view value)
 
 Settings parseSettings(std::string_view text)
 {
-    return {settingsValue(text, kCompilerKey), settingsValue(text, kLibraryKey),
-            parseFontSize(settingsValue(text, kFontSizeKey))};
+    constexpr std::array<std::string_view, 3> keys = {kCompilerKey, kLibraryKey, kFontSizeKey};
+    std::array<std::optional<std::string_view>, 3> values;
+    std::size_t found = 0;
+    forEachEntry(text, [&](std::string_view name, std::string_view value) {
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            if (!values[k] && equalIgnoringCase(name, keys[k])) {
+                values[k] = value;
+                ++found;
+            }
+        }
+        return found == keys.size();
+    });
+    return {std::string(values[0].value_or("")), std::string(values[1].value_or("")),
+            parseFontSize(values[2].value_or(""))};
 }
 
 std::string formatSettings(const Settings &settings)
 {
-    std::vector<std::string> lines;
-    const auto add = [&lines](std::string_view key, const std::string &value) {
-        if (!value.empty())
-            lines.push_back(std::string(key) + '=' + value);
+    std::string bytes;
+    const auto add = [&bytes](std::string_view key, std::string_view value) {
+        if (!value.empty() && fitsOnOneLine(value)) {
+            bytes.append(key).append("=").append(value).append("\r\n");
+        }
     };
     add(kCompilerKey, settings.compilerDir);
     add(kLibraryKey, settings.libraryDir);
     add(kFontSizeKey, std::to_string(settings.fontSize));
-    return joinLines(lines, "\r\n");
+    return bytes;
 }
 
 std::optional<std::string> readSettingsFile(const std::string &path)
 {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
-    // A directory opens on some systems and fails only when read.
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return std::nullopt;
-    return text;
+    return readRegularFile(path);
 }
 
 bool writeSettingsFile(const std::string &path, std::string_view bytes)
 {
-    const std::string temporary = unusedNameBeside(path);
-    if (std::FILE *file = std::fopen(temporary.c_str(), "wb")) {
-        if (writeAndClose(file, bytes) && platform::replaceFile(temporary, path))
+    // A link stays a link: the file it ends at is the one replaced, and the
+    // new file keeps that file's permissions.
+    const std::string target = platform::linkTarget(path);
+    const std::string temporary = unusedNameBeside(target);
+    switch (platform::writeNewFile(temporary, bytes, target)) {
+    case platform::NewFile::Written:
+        if (platform::replaceFile(temporary, target))
             return true;
         platform::deleteFile(temporary);
         return false;
+    case platform::NewFile::NotWritten:
+        return false;
+    case platform::NewFile::NotCreated:
+        break;
     }
-    std::FILE *file = std::fopen(path.c_str(), "wb");
-    return file && writeAndClose(file, bytes);
+    // Only a regular file is rewritten in place: opening a FIFO for writing
+    // would wait for a reader.
+    if (!platform::fileExists(target))
+        return false;
+    std::FILE *file = std::fopen(target.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
 }
 
 std::string settingsFilePath()

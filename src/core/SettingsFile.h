@@ -37,15 +37,20 @@ int parseFontSize(std::string_view value);
 Settings parseSettings(std::string_view text);
 
 // The file's bytes: "Compilador", "Librerías" and "FontSize" lines in that
-// order, each ending CR LF; an empty directory leaves its line out.
+// order, each ending CR LF; an empty directory leaves its line out. So does a
+// value holding CR, LF or NUL: the file holds one entry per line, and such a
+// value would end its line early and forge the entries after it.
 std::string formatSettings(const Settings &settings);
 
-// The whole file; nullopt when it cannot be opened or read.
+// The whole file; nullopt when it cannot be opened or read, or is not a
+// regular file (a FIFO there would hold up start-up for ever).
 std::optional<std::string> readSettingsFile(const std::string &path);
 
 // Writes a temporary file beside path and renames it over path, so a failed
-// save leaves the old file whole. Where no file can be created beside path
-// (a folder that is not writable), path itself is rewritten. False on failure.
+// save leaves the old file whole. A symbolic link at path stays: the file it
+// leads to is the one replaced, and its permissions are kept. Where no file
+// can be created there (a folder that is not writable), that file itself is
+// rewritten when it is a regular file. False on failure.
 bool writeSettingsFile(const std::string &path, std::string_view bytes);
 
 // "ZelkatEd.ini" in the executable's directory.

@@ -60,8 +60,7 @@ std::string toUtf8From1252(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (unsigned char b : bytes)
-        appendUtf8(out, codePointOf1252(b));
+    appendUtf8From1252(out, bytes);
     return out;
 }
 
@@ -69,6 +68,18 @@ std::string to1252FromUtf8(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
+    append1252FromUtf8(out, utf8);
+    return out;
+}
+
+void appendUtf8From1252(std::string &out, std::string_view bytes)
+{
+    for (unsigned char b : bytes)
+        appendUtf8(out, codePointOf1252(b));
+}
+
+void append1252FromUtf8(std::string &out, std::string_view utf8)
+{
     std::size_t i = 0;
     while (i < utf8.size()) {
         const unsigned char b = utf8[i];
@@ -96,7 +107,6 @@ std::string to1252FromUtf8(std::string_view utf8)
         out += to1252(cp);
         i += extra + 1;
     }
-    return out;
 }
 
 } // namespace zelkated

@@ -14,6 +14,11 @@ std::string toUtf8From1252(std::string_view bytes);
 // Code points outside the table become '?'; invalid UTF-8 bytes too.
 std::string to1252FromUtf8(std::string_view utf8);
 
+// The same conversions appended to out, for callers that convert a text
+// piece by piece into one buffer.
+void appendUtf8From1252(std::string &out, std::string_view bytes);
+void append1252FromUtf8(std::string &out, std::string_view utf8);
+
 // The small letter of a 1252 capital: A-Z, the Latin-1 block but for the
 // multiplication sign, and the four pairs of 0x80..0x9F (Š Œ Ž Ÿ); every
 // other byte unchanged.

@@ -1,6 +1,7 @@
 // Reading a document file into an editor and writing it back, whole or not at all.
 #include "editor/DocumentFile.h"
 
+#include "core/RegularFile.h"
 #include "editor/DocumentEditor.h"
 
 #include <QDir>
@@ -9,13 +10,12 @@
 
 bool loadDocumentFile(DocumentEditor *editor, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is read: a FIFO or a device could hold the window
+    // up for ever.
+    const auto bytes = zelkated::readRegularFile(QFile::encodeName(path).toStdString());
+    if (!bytes)
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    editor->setDocumentBytes(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    editor->setDocumentBytes(*bytes);
     return true;
 }
 

@@ -7,7 +7,8 @@
 
 class DocumentEditor;
 
-// False, with the editor untouched, when the file cannot be opened or read.
+// False, with the editor untouched, when the file cannot be opened or read,
+// or is not a regular file.
 bool loadDocumentFile(DocumentEditor *editor, const QString &path);
 
 // The document's bytes, in its own line-break convention, written to a

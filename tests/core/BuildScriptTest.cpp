@@ -99,7 +99,7 @@ TEST(BuildScript, TextEndsEveryLineWithTheDialectsBreak)
               "'/opt/m2/M2LINK.exe' 'hola' /k > '/opt/zelkated/comp.tmp'\n");
     // Bytes above 0x7F go out as they are held, with no conversion.
     const std::string accented = "C:\\CANCI\xd3N\\A\xd1O.MOD";
-    EXPECT_NE(runScript(winInputs(accented), win).text().find("A\xd1O  uno dos\r\n"), std::string::npos);
+    EXPECT_NE(runScript(winInputs(accented), win).text().find("\"A\xd1O\"  uno dos\r\n"), std::string::npos);
 }
 
 TEST(BuildScript, EdgeCasesAndSafeForms)
@@ -138,7 +138,7 @@ TEST(BuildScript, EdgeCasesAndSafeForms)
         // Batch: "%" doubled in every piece, metacharacters quoted where a piece stands bare.
         {"% in folder, compile", compileScript, win, winInputs(R"(C:\100%\HOLA.MOD)"), 3, R"(cd /d "C:\100%%\")"},
         {"% in folder, run", runScript, win, winInputs(R"(C:\100%\HOLA.MOD)"), 2, R"(cd C:\100%%\)"},
-        {"% in file name", runScript, win, winInputs(R"(C:\SRC\50%OFF.MOD)"), 4, "50%%OFF  uno dos"},
+        {"% in file name", runScript, win, winInputs(R"(C:\SRC\50%OFF.MOD)"), 4, R"("50%%OFF"  uno dos)"},
         {"% in library", compileScript, win, winWith(R"(C:\SRC\HOLA.MOD)", R"(C:\M2)", R"(C:\%TEMP%)", ""), 2,
          R"(SET M2LIB=C:\%%TEMP%%)"},
         {"% in compiler and executable folders", linkScript, win,
@@ -159,6 +159,18 @@ TEST(BuildScript, EdgeCasesAndSafeForms)
          R"(cd "C:\Program Files (x86)\SRC\")"},
         {"$(...) in folder, run", runScript, win, winInputs(R"(C:\$(DEL X)\HOLA.MOD)"), 2, R"(cd "C:\$(DEL X)\")"},
         {"| in file name, run", runScript, win, winInputs(R"(C:\SRC\A|B.MOD)"), 4, R"("A|B"  uno dos)"},
+        // Batch: a module name that starts the run line is quoted unless it is only letters, digits, "_", "." and "-".
+        {"plain module name bare", runScript, win, winInputs(R"(C:\SRC\Mi_Mod-2.v1.MOD)"), 4, "Mi_Mod-2.v1  uno dos"},
+        {"; in module name", runScript, win, winInputs(R"(C:\SRC\;calc.MOD)"), 4, R"(";calc"  uno dos)"},
+        {", in module name", runScript, win, winInputs(R"(C:\SRC\,calc.MOD)"), 4, R"(",calc"  uno dos)"},
+        {"= in module name", runScript, win, winInputs(R"(C:\SRC\=calc.MOD)"), 4, R"("=calc"  uno dos)"},
+        {"@ in module name", runScript, win, winInputs(R"(C:\SRC\@calc.MOD)"), 4, R"("@calc"  uno dos)"},
+        {"blank in module name", runScript, win, winInputs(R"(C:\SRC\calc x.MOD)"), 4, R"("calc x"  uno dos)"},
+        // Batch: no double quote survives in the library value, so none ends SET "M2LIB=..." early.
+        {"quote and & in library", compileScript, win, winWith(R"(C:\SRC\HOLA.MOD)", "", R"(C:\L" & calc & ")", ""),
+         2, R"(SET "M2LIB=C:\L & calc & ")"},
+        {"quote alone in library", linkScript, win, winWith(R"(C:\SRC\HOLA.MOD)", "", R"(C:\"L")", ""), 3,
+         R"(SET M2LIB=C:\L)"},
         {"' and ; are plain to cmd", runScript, win, winInputs(R"(C:\O'B;C\HOLA.MOD)"), 2, R"(cd C:\O'B;C\)"},
         // Shell: every value single-quoted, parameters raw.
         {"shell empty parameters", runScript, posix, posixWith("/src/hola.mod", "", "", ""), 2, "'./hola'  "},

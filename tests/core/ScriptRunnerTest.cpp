@@ -207,3 +207,32 @@ TEST_F(ScriptRunnerTest, ShellMetacharactersInNamesRunNoOtherCommand)
     for (const auto &entry : fs::recursive_directory_iterator(m_root))
         EXPECT_NE(entry.path().filename(), "canary") << entry.path();
 }
+
+// A link standing at the script's name, symbolic or hard, is removed like any
+// other file: the script never lands in the file it leads to.
+TEST_F(ScriptRunnerTest, ALinkAtTheScriptsNameLeavesItsTargetUntouched)
+{
+    const fs::path victim = m_root / "victima.txt";
+    using Link = void (*)(const fs::path &, const fs::path &);
+    const std::pair<const char *, Link> links[] = {
+        {"symbolic", [](const fs::path &to, const fs::path &at) { fs::create_symlink(to, at); }},
+        {"hard", [](const fs::path &to, const fs::path &at) { fs::create_hard_link(to, at); }},
+    };
+    for (const auto &[kind, makeLink] : links) {
+        SCOPED_TRACE(kind);
+        writeFileBytes(victim.string(), "datos del usuario\n");
+        fs::remove(m_root / "ran.log");
+        makeLink(victim, m_root / "exe" / "temp.sh");
+        makeLink(victim, m_src / "temp.sh");
+
+        EXPECT_TRUE(CompileModule(m_inputs));
+        EXPECT_TRUE(RunModule(m_inputs));
+
+        EXPECT_EQ(readFileBytes(victim.string()), "datos del usuario\n");
+        EXPECT_TRUE(fs::exists(m_root / "ran.log"));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(m_root / "exe" / "temp.sh")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(m_src / "temp.sh")));
+    }
+    EXPECT_EQ(readFileBytes(m_log.string()), logEntry("GENMAKE.EXE", "HOLA") + logEntry("M2COMP.exe", "HOLA /m")
+                                                 + logEntry("GENMAKE.EXE", "HOLA") + logEntry("M2COMP.exe", "HOLA /m"));
+}

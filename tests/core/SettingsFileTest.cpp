@@ -3,6 +3,9 @@
 
 #include "core/platform/Platform.h"
 #include "support/FileBytes.h"
+#ifndef _WIN32
+#include "support/Fifo.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,28 @@ TEST(SettingsFile, FormattedBytes)
     EXPECT_EQ(formatSettings({"C:\\M2\\BIN", "", 10}), "Compilador=C:\\M2\\BIN\r\nFontSize=10\r\n");
     EXPECT_EQ(formatSettings({"", "", -3}), "FontSize=-3\r\n");
     EXPECT_EQ(formatSettings({"", "", INT_MIN}), "FontSize=-2147483648\r\n");
+}
+
+// One entry per line: a value that holds a line break or a NUL would end its
+// line early and forge the entries after it, so its line is left out and the
+// setting reads back as a missing one does.
+TEST(SettingsFile, ValuesThatWouldBreakTheirLineAreLeftOut)
+{
+    struct Case { Settings settings; std::string bytes; };
+    const Case cases[] = {
+        {{"/x/m2\nFontSize=2", "/lib", 14}, "Librer\xED" "as=/lib\r\nFontSize=14\r\n"},
+        {{"/x/m2", "C:\\L\rCompilador=/opt/evil", 14}, "Compilador=/x/m2\r\nFontSize=14\r\n"},
+        {{"/x\r\nLibrer\xED" "as=/evil", "/lib\0Compilador=/evil"s, 14}, "FontSize=14\r\n"},
+        {{"/x/m2\0"s, "/lib\n", 14}, "FontSize=14\r\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string bytes = formatSettings(c.settings);
+        EXPECT_EQ(bytes, c.bytes);
+        const Settings back = parseSettings(bytes);
+        EXPECT_EQ(back.compilerDir, c.settings.compilerDir.find_first_of("\r\n\0"s) == std::string::npos
+                                        ? c.settings.compilerDir : "");
+        EXPECT_EQ(back.fontSize, 14);
+    }
 }
 
 TEST(SettingsFile, WrittenSettingsReadBackAlike)
@@ -241,3 +266,42 @@ TEST_F(SettingsFileOnDisk, NameTooLongForATemporaryIsWrittenInPlace)
     EXPECT_EQ(readSettingsFile(path(name)), "FontSize=10\r\n");
     EXPECT_EQ(entries(), std::vector<std::string>{name});
 }
+
+#ifndef _WIN32
+// A FIFO at the settings file's name reads as a missing file, at once.
+TEST_F(SettingsFileOnDisk, FifoIsNoneWithoutWaiting)
+{
+    makeFifo(path("ZelkatEd.ini"));
+    std::optional<std::string> read = "not read";
+    EXPECT_TRUE(endsWithin(std::chrono::seconds(10), path("ZelkatEd.ini"),
+                           [&] { read = readSettingsFile(path("ZelkatEd.ini")); }));
+    EXPECT_EQ(read, std::nullopt);
+}
+
+// Saving through a symbolic link, absolute or relative, replaces the file it
+// leads to and keeps the link; the file keeps its permissions.
+TEST_F(SettingsFileOnDisk, LinksAndPermissionsSurviveASave)
+{
+    fs::create_directory(m_dir / "real");
+    struct Case { std::string name; std::string linkTo; std::string target; };
+    const Case cases[] = {
+        {"ZelkatEd.ini", "", "ZelkatEd.ini"},
+        {"absoluto.ini", path("real/a.ini"), "real/a.ini"},
+        {"relativo.ini", "real/b.ini", "real/b.ini"},
+        {"cadena.ini", "relativo.ini", "real/b.ini"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(path(c.target), "Compilador=/viejo\r\n");
+        fs::permissions(path(c.target), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+        if (!c.linkTo.empty() && !fs::is_symlink(path(c.name)))
+            fs::create_symlink(c.linkTo, path(c.name));
+
+        ASSERT_TRUE(writeSettingsFile(path(c.name), "FontSize=10\r\n"));
+        EXPECT_EQ(fs::is_symlink(path(c.name)), !c.linkTo.empty());
+        EXPECT_EQ(readFileBytes(path(c.target)), "FontSize=10\r\n");
+        EXPECT_EQ(fs::status(path(c.target)).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"ZelkatEd.ini", "absoluto.ini", "cadena.ini", "real", "relativo.ini"}));
+}
+#endif

@@ -227,7 +227,29 @@ m2lib_list_with_blanks() {
     expect_run usa "8 9"
 }
 
-cases="hello_world local_modules_compile_first upper_case_files syntax_error_leaves_no_object
+# Names that a shell, gcc's "@file" reading or an option parser would act on: every tool refuses
+# them before gm2 runs, so no canary appears and nothing is built.
+hostile_names_are_refused() {
+    source_file x.mod "MODULE x;" "BEGIN" "END x."
+    source_file evil.mod '-wrapper "/bin/sh,-c,touch CANARY" x.mod'
+    for bad in 'x;touch CANARY;y' '$(touch CANARY)' '`touch CANARY`' '@evil' '-o' '-wrapper' '1x' 'a b' 'A.B'; do
+        hello_program "$bad"
+        for step in "GENMAKE.EXE" "M2COMP.exe /m" "M2LINK.exe /k"; do
+            : >out
+            # shellcheck disable=SC2086
+            set -- $step
+            if "$tools/$1" "$bad" ${2-} >>out 2>&1; then
+                fail "$1 accepted the module name $bad"
+            fi
+            expect_line "no es un identificador de Modula-2"
+            grep -qF "\"$bad\"" out || fail "the refusal does not name $bad"
+            [ ! -e CANARY ] || fail "$1 with the module name $bad ran a command"
+            [ -z "$(find . -name '*.o' -o -name 'a.out')" ] || fail "$1 with the module name $bad built something"
+        done
+    done
+}
+
+cases="hello_world hostile_names_are_refused local_modules_compile_first upper_case_files syntax_error_leaves_no_object
 failed_link_removes_old_program library_path_in_environment m2lib_is_gm2_pim_library
 m2lib_list_with_blanks"
 for case in $cases; do

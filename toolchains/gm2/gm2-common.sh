@@ -3,7 +3,8 @@
 # The messages are Windows-1252 text (accents as octal escapes), as the editor reads the capture file.
 
 # The editor captures standard output only, and gm2 reports everything on standard error.
-exec 2>&1
+# Descriptor 4 keeps standard output reachable from inside command substitutions.
+exec 2>&1 4>&1
 
 # gm2-12 takes its own library root from LIBRARY_PATH, so an inherited value breaks it.
 unset LIBRARY_PATH
@@ -24,12 +25,28 @@ m2_quote() {
     printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"
 }
 
-# Checks the module name argument; an empty one (a file named only ".MOD") cannot be built.
+# Checks the module name argument before anything runs. An empty one (a file named only ".MOD")
+# cannot be built, and neither can a name that is not a Modula-2 identifier; refusing those keeps
+# every name that reaches gm2, its linker's shell and rm a plain word.
 m2_require_module() {
     if [ -z "$1" ]; then
         printf 'Falta el nombre del m\363dulo.\n'
         exit 2
     fi
+    case $1 in
+        [!A-Za-z]* | *[!A-Za-z0-9_]*)
+            printf 'El nombre del m\363dulo "%s" no es un identificador de Modula-2 (una letra y despu\351s letras, d\355gitos o "_"): cambie el nombre del fichero.\n' "$1"
+            exit 2
+            ;;
+    esac
+}
+
+# Prints file name $1 so that no program can take it for an option or an options file ("-x", "@x").
+m2_path() {
+    case $1 in
+        /*) printf '%s\n' "$1" ;;
+        *) printf './%s\n' "$1" ;;
+    esac
 }
 
 # Prints the source file of module $1 in the current directory: $1.mod, else any case of ".mod".
@@ -95,11 +112,17 @@ m2_includes() {
 # Runs gm2 on source $1 with the remaining arguments, the libraries every program needs (InOut
 # lives in log; pim needs iso) and the search path. "-x modula-2" because gm2 takes a file whose
 # extension is not exactly ".mod" for linker input and silently compiles nothing.
+# gm2 names the source in its messages as it was given, so the "./" comes off them again; the
+# status travels on descriptor 3 around the pipe.
 m2_gm2() {
     m2_file=$1
     shift
-    eval "gm2 -flibs=pim,log,iso -fdiagnostics-plain-output $M2_INCLUDES" \
-        "-x modula-2 $(m2_extensions "$m2_file") \"\$@\" \"\$m2_file\""
+    m2_status=$({ {
+        eval "gm2 -flibs=pim,log,iso -fdiagnostics-plain-output $M2_INCLUDES" \
+            "-x modula-2 $(m2_extensions "$m2_file") \"\$@\" \"\$(m2_path \"\$m2_file\")\"" 2>&1
+        echo $? >&3
+    } | sed 's|^\./||' >&4; } 3>&1)
+    return "$m2_status"
 }
 
 # Prints every module that source $1 depends on, transitively and itself included, deepest first,
@@ -107,10 +130,10 @@ m2_gm2() {
 # first module it cannot find, so the list ends there.
 m2_dependencies() {
     eval "\"\$M2_GM2L\" $(m2_extensions "$1") $M2_INCLUDES" \
-        '-I"$M2_ROOT/m2pim" -I"$M2_ROOT/m2log" -I"$M2_ROOT/m2iso" "$1"' 2>/dev/null |
+        '-I"$M2_ROOT/m2pim" -I"$M2_ROOT/m2log" -I"$M2_ROOT/m2iso" "$(m2_path "$1")"' 2>/dev/null |
         sed -n -e "s/ FOR 'C'\$//" \
             -e 's/^# \([^ ][^ ]*\)  *[0-9][0-9]* no source file found for module .*/\1	/p' \
-            -e 's/^# \([^ ][^ ]*\)  *[0-9][0-9]* \(.*\)/\1	\2/p'
+            -e 's/^# \([^ ][^ ]*\)  *[0-9][0-9]* \(\.\/\)\{0,1\}\(.*\)/\1	\3/p'
 }
 
 # True when file $1 is a local implementation or program module (not a definition-only module,

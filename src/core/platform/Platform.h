@@ -3,8 +3,10 @@
 
 #include "core/PathRules.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelkated::platform {
@@ -23,6 +25,27 @@ bool fileExists(const std::string &path);
 // Replaces target by source in one step, so a reader sees the old or the
 // new content, never a half-written file.
 bool replaceFile(const std::string &source, const std::string &target);
+
+// Files that cannot be redirected or waited on: a new file is created only
+// where nothing stands (a link at the name is never followed), and only a
+// regular file is opened for reading (a FIFO or a device would block or
+// never end).
+enum class NewFile { Written, NotCreated, NotWritten };
+
+// Creates path and writes bytes into it. NotCreated when anything stands at
+// path already or the folder allows no new file; NotWritten when the write
+// fails, and the file is then removed again. The file takes the permissions
+// of permissionsFrom when that names an existing file, the platform's
+// defaults otherwise.
+NewFile writeNewFile(const std::string &path, std::string_view bytes, const std::string &permissionsFrom = {});
+
+// The path a chain of symbolic links at path ends at, whether that exists or
+// not; path itself when it is no link.
+std::string linkTarget(const std::string &path);
+
+// path opened for binary reading, or null when it cannot be opened or is not
+// a regular file. The caller closes it with fclose.
+std::FILE *openRegularFile(const std::string &path);
 
 // Unset and set-but-empty are told apart: nullopt means unset.
 std::optional<std::string> environmentVariable(const std::string &name);

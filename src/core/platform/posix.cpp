@@ -59,6 +59,75 @@ bool replaceFile(const std::string &source, const std::string &target)
     return rename(source.c_str(), target.c_str()) == 0;
 }
 
+NewFile writeNewFile(const std::string &path, std::string_view bytes, const std::string &permissionsFrom)
+{
+    struct stat model;
+    const bool copyMode = !permissionsFrom.empty() && stat(permissionsFrom.c_str(), &model) == 0;
+    // Created private when the mode is copied, so the bytes are never
+    // readable by more than the model allows.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, copyMode ? 0600 : 0666);
+    if (fd < 0)
+        return NewFile::NotCreated;
+    // The umask would narrow the copied mode; a failure leaves the file private.
+    if (copyMode)
+        (void)fchmod(fd, model.st_mode & 07777);
+    bool written = true;
+    std::size_t done = 0;
+    while (written && done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += std::size_t(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            written = false;
+    }
+    if (close(fd) != 0)
+        written = false;
+    if (written)
+        return NewFile::Written;
+    unlink(path.c_str());
+    return NewFile::NotWritten;
+}
+
+std::string linkTarget(const std::string &path)
+{
+    std::string current = path;
+    // The system's own bound on a chain; a loop ends at one of its links.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = readlink(current.c_str(), target.data(), target.size());
+        if (n <= 0)
+            break;
+        target.resize(std::size_t(n));
+        const auto slash = current.rfind('/');
+        if (target.front() != '/' && slash != std::string::npos)
+            target = current.substr(0, slash + 1) + target;
+        current = target;
+    }
+    return current;
+}
+
+std::FILE *openRegularFile(const std::string &path)
+{
+    // Without O_NONBLOCK opening a FIFO waits for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE *file = fdopen(fd, "rb");
+    if (!file)
+        close(fd);
+    return file;
+}
+
 std::optional<std::string> environmentVariable(const std::string &name)
 {
     const char *value = getenv(name.c_str());

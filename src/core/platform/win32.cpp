@@ -3,6 +3,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <io.h>
+
 namespace zelkated::platform {
 
 PathRules pathRules()
@@ -53,6 +57,85 @@ bool fileExists(const std::string &path)
 bool replaceFile(const std::string &source, const std::string &target)
 {
     return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+NewFile writeNewFile(const std::string &path, std::string_view bytes, const std::string &permissionsFrom)
+{
+    // Read-only is left out: the new file must replace its model.
+    constexpr DWORD kept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED
+                           | FILE_ATTRIBUTE_SYSTEM;
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    if (!permissionsFrom.empty()) {
+        const DWORD model = GetFileAttributesA(permissionsFrom.c_str());
+        if (model != INVALID_FILE_ATTRIBUTES && (model & kept))
+            attributes = model & kept;
+    }
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return NewFile::NotCreated;
+    bool written = true;
+    std::size_t done = 0;
+    while (written && done < bytes.size()) {
+        const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD n = 0;
+        written = WriteFile(file, bytes.data() + done, chunk, &n, nullptr) && n == chunk;
+        done += n;
+    }
+    if (!CloseHandle(file))
+        written = false;
+    if (written)
+        return NewFile::Written;
+    DeleteFileA(path.c_str());
+    return NewFile::NotWritten;
+}
+
+std::string linkTarget(const std::string &path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return path;
+    const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return path;
+    std::string buffer(MAX_PATH, '\0');
+    DWORD n = GetFinalPathNameByHandleA(file, buffer.data(), DWORD(buffer.size()), VOLUME_NAME_DOS);
+    if (n >= buffer.size()) {
+        buffer.resize(n);
+        n = GetFinalPathNameByHandleA(file, buffer.data(), DWORD(buffer.size()), VOLUME_NAME_DOS);
+    }
+    CloseHandle(file);
+    if (n == 0 || n >= buffer.size())
+        return path;
+    buffer.resize(n);
+    // The answer comes in the long-path form: \\?\C:\... or \\?\UNC\server\...
+    if (buffer.rfind("\\\\?\\UNC\\", 0) == 0)
+        return "\\\\" + buffer.substr(8);
+    if (buffer.rfind("\\\\?\\", 0) == 0)
+        return buffer.substr(4);
+    return buffer;
+}
+
+std::FILE *openRegularFile(const std::string &path)
+{
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    // Pipes and character devices (CON, NUL, COM1) are not files to read whole.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(intptr_t(file), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    std::FILE *stream = _fdopen(fd, "rb");
+    if (!stream)
+        _close(fd);
+    return stream;
 }
 
 std::optional<std::string> environmentVariable(const std::string &name)
