@@ -7,7 +7,8 @@ qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
 libqscintilla2-qt6-dev
 libgtest-dev
 gm2-12 gm2
-xvfb xterm xauth imagemagick fonts-liberation"
+xvfb xterm xauth imagemagick fonts-liberation
+desktop-file-utils libxml2-utils shared-mime-info xdotool"
 
 missing=""
 for p in $packages; do

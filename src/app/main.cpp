@@ -1,15 +1,66 @@
-// The entry point: the windows in their order of creation, then the message loop.
+// The entry point: the command line, the windows in their order of creation, the files named, the message loop.
+#include "app/CommandLine.h"
+#include "app/StartupFiles.h"
 #include "app/ZelkatedApplication.h"
 #include "ui/Uacercade.h"
 #include "ui/Uconfig.h"
 #include "ui/Uparam.h"
 #include "ui/Uzelkated.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
 #include <memory>
+#include <optional>
+
+namespace {
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// Answers --help, --version and an unknown option; the exit code, or nothing
+// when the program goes on to open the files named.
+std::optional<int> answerCommandLine(const CommandLine &line, const QString &program)
+{
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        print(stdout, commandLineHelp(program));
+        return 0;
+    case CommandLine::Action::Version:
+        print(stdout, commandLineVersion());
+        return 0;
+    case CommandLine::Action::UnknownOption:
+        print(stderr, commandLineUnknownOption(program, line.unknownOption));
+        return 2;
+    case CommandLine::Action::Open:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    // Help and version need no display, so they are answered before the
+    // toolkit starts; other options may be the toolkit's own, which it takes
+    // out of the list as it starts.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine early = CommandLine::parse(arguments);
+    if (early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version)
+        return *answerCommandLine(early, program);
+
+    const QDir startFolder = QDir::current();
     ZelkatedApplication app(argc, argv);
+    const CommandLine line = CommandLine::parse(app.arguments().mid(1));
+    if (const std::optional<int> exitCode = answerCommandLine(line, program))
+        return *exitCode;
     try {
         // The main window loads the settings while it is built, before the
         // other windows exist, and saves them while it is destroyed, after them.
@@ -19,6 +70,8 @@ int main(int argc, char **argv)
         frmConfig = new TfrmConfig(mainWindow.get());
         frmParams = new TfrmParams(mainWindow.get());
         mainWindow->show();
+        for (const QString &file : openStartupFiles(*mainWindow, line.files, startFolder))
+            print(stderr, commandLineUnreadableFile(program, file));
         app.exec();
     } catch (const std::exception &error) {
         app.showException(error);

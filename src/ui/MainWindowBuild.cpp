@@ -200,10 +200,9 @@ bool TfrmZelkatEd::jumpToMessage(const QString &messageLine)
     } else {
         if (!target.isFile())
             return false;
-        openDocument(QDir::toNativeSeparators(QDir::cleanPath(target.absoluteFilePath())), memMensajes);
-        document = activeDocument();
-        if (!document || document->isUntitled())
+        if (!openDocumentFile(QDir::toNativeSeparators(QDir::cleanPath(target.absoluteFilePath())), memMensajes))
             return false;
+        document = activeDocument();
     }
 
     DocumentEditor *editor = document->editor();

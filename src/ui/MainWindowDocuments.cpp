@@ -113,22 +113,23 @@ void TfrmZelkatEd::tbOpenClick(QObject *sender)
     OpenDialog->selectNameFilter(OpenDialog->nameFilters().value(0));
     if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty())
         return;
-    openDocument(QDir::toNativeSeparators(OpenDialog->selectedFiles().constFirst()), sender);
+    openDocumentFile(QDir::toNativeSeparators(OpenDialog->selectedFiles().constFirst()), sender);
 }
 
-void TfrmZelkatEd::openDocument(const QString &path, QObject *sender)
+bool TfrmZelkatEd::openDocumentFile(const QString &path, QObject *sender)
 {
     tbNewClick(sender);
     DocumentTab *document = activeDocument();
     if (!document)
-        return;
-    if (loadDocumentFile(document->editor(), path)) {
-        setDocumentPath(document, path);
-        document->editor()->setFocus();
-    } else {
+        return false;
+    if (!loadDocumentFile(document->editor(), path)) {
         // A file that cannot be read leaves an empty untitled tab, silently.
         document->editor()->clear();
+        return false;
     }
+    setDocumentPath(document, path);
+    document->editor()->setFocus();
+    return true;
 }
 
 void TfrmZelkatEd::tbCloseClick(QObject *sender)

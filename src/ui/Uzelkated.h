@@ -68,6 +68,11 @@ public:
     // modified (the save dialog cancelled, the write failed).
     bool ConfirmSave(QObject *sender);
 
+    // Files named at start-up: Open's steps after its dialog, for one path.
+    // Opens path in a new tab with sender as New's sender; false when it could
+    // not be read, leaving the empty untitled tab a failed Open leaves.
+    bool openDocumentFile(const QString &path, QObject *sender);
+
 public slots:
     void SalirClick(QObject *sender);
     void tbNewClick(QObject *sender);
@@ -106,9 +111,6 @@ private:
     QFileDialog *makeSaveDialog();
 
     // MainWindowDocuments.cpp
-    // Open's work after its dialog: a new tab holding the file, or an empty
-    // untitled tab when the file cannot be read.
-    void openDocument(const QString &path, QObject *sender);
     std::optional<QString> askSaveFileName();
     void setDocumentPath(DocumentTab *document, const QString &path);
     void showMessage(const QString &text);

@@ -89,3 +89,27 @@ TEST_F(Gm2Toolchain, ASyntaxErrorReachesTheCaptureAsFileLineColumn)
     EXPECT_NE(compiled.find("\nMal.mod:4:19: error: "), std::string::npos) << compiled;
     EXPECT_EQ(fs::current_path(), m_root / "exe");
 }
+
+// The default library gathers gm2's m2log (InOut) and m2pim (StrIO, Storage) definition modules
+// in one folder of links; its modules are gm2's own, never listed as the user's.
+TEST_F(Gm2Toolchain, TheDefaultLibraryServesImportsFromBothOfGm2sFolders)
+{
+    writeFileBytes((m_root / "src" / "Ambas.mod").string(),
+                   "MODULE Ambas;\nFROM InOut IMPORT WriteString, WriteCard, WriteLn;\nIMPORT StrIO;\n"
+                   "FROM Storage IMPORT ALLOCATE, DEALLOCATE;\nVAR p: POINTER TO CARDINAL;\n"
+                   "BEGIN\n  NEW(p); p^ := 7;\n  WriteString(\"InOut \"); StrIO.WriteString(\"StrIO \");"
+                   " WriteCard(p^, 0); WriteLn;\n  DISPOSE(p)\nEND Ambas.\n");
+    ScriptInputs inputs = inputsFor("Ambas.mod");
+    inputs.libraryDir = ZELKATED_DEFAULT_LIBRARY;
+    ASSERT_TRUE(fs::exists(inputs.libraryDir + "/InOut.def"));
+
+    ASSERT_TRUE(CompileModule(inputs));
+    const std::string compiled = takeCapture(capture());
+    EXPECT_NE(compiled.find("(ninguno propio)"), std::string::npos) << compiled;
+    EXPECT_NE(compiled.find("M2COMP: sin errores."), std::string::npos) << compiled;
+    ASSERT_TRUE(LinkModule(inputs));
+    const std::string linked = takeCapture(capture());
+    ASSERT_TRUE(fs::exists(m_root / "src" / "Ambas")) << linked;
+    EXPECT_TRUE(RunModule(inputs));
+    EXPECT_EQ(readFileBytes((m_root / "src" / "salida.txt").string()), "InOut StrIO 7\n");
+}

@@ -1,0 +1,161 @@
+// Files named on the command line: opened in tabs as Open loads them; help, version and bad options.
+#include "app/CommandLine.h"
+#include "app/StartupFiles.h"
+#include "editor/DocumentEditor.h"
+#include "support/FileBytes.h"
+#include "ui/DocumentTab.h"
+#include "ui/MainWindowFixture.h"
+
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+using namespace zelkated;
+
+TEST(CommandLineParse, FilesInOrderOptionsAndTheEndOfOptions)
+{
+    using Action = CommandLine::Action;
+    const struct {
+        QStringList arguments;
+        Action action;
+        QStringList files;
+        QString unknownOption;
+    } cases[] = {
+        {{}, Action::Open, {}, {}},
+        {{"b.mod", "a.def", "-"}, Action::Open, {"b.mod", "a.def", "-"}, {}},
+        {{"a.mod", "--help"}, Action::Help, {"a.mod"}, {}},
+        {{"-h"}, Action::Help, {}, {}},
+        {{"--version", "--bad"}, Action::Version, {}, {}},
+        {{"a.mod", "-x", "--help"}, Action::UnknownOption, {"a.mod"}, "-x"},
+        {{"--", "--help", "-x.mod"}, Action::Open, {"--help", "-x.mod"}, {}},
+    };
+    for (const auto &c : cases) {
+        const CommandLine line = CommandLine::parse(c.arguments);
+        EXPECT_EQ(line.action, c.action) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.files, c.files) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.unknownOption, c.unknownOption) << c.arguments.join(' ').toStdString();
+    }
+}
+
+class StartupFilesTest : public MainWindowTest
+{
+protected:
+    QString caption(int index) const { return window->PageControl->tabText(index); }
+    DocumentTab *tab(int index) const { return qobject_cast<DocumentTab *>(window->PageControl->widget(index)); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(StartupFilesTest, EachFileOpensInItsOwnTabAsOpenLoadsItTheLastOneActive)
+{
+    QDir(folder.path()).mkdir("fuentes");
+    writeFileBytes(folder.filePath("fuentes/a.mod").toStdString(), "MODULE a;\r\nEND a.\r\n");
+    writeFileBytes(folder.filePath("b.def").toStdString(), "DEFINITION MODULE b;\nEND b.");
+
+    // Relative names are taken from the start folder, not the current one.
+    const QStringList unreadable =
+        openStartupFiles(*window, {"fuentes/a.mod", folder.filePath("b.def")}, QDir(folder.path()));
+    EXPECT_TRUE(unreadable.isEmpty());
+    ASSERT_EQ(window->PageControl->count(), 2);
+    EXPECT_EQ(window->activeDocument(), tab(1));
+    EXPECT_TRUE(tab(1)->editor()->hasFocus());
+
+    const struct {
+        QString caption, path;
+        std::string bytes;
+        LineBreak lineBreak;
+    } expected[] = {
+        {"a.mod", folder.filePath("fuentes/a.mod"), "MODULE a;\r\nEND a.\r\n", LineBreak::CrLf},
+        {"b.def", folder.filePath("b.def"), "DEFINITION MODULE b;\nEND b.\n", LineBreak::Lf},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(caption(i), expected[i].caption);
+        EXPECT_EQ(tab(i)->path(), expected[i].path);
+        EXPECT_EQ(tab(i)->editor()->documentBytes(), expected[i].bytes);
+        EXPECT_EQ(tab(i)->editor()->lineBreak(), expected[i].lineBreak);
+        EXPECT_FALSE(tab(i)->editor()->isModified());
+    }
+}
+
+TEST_F(StartupFilesTest, AFileThatCannotBeReadLeavesTheEmptyTabOfAFailedOpenAndIsNamed)
+{
+    writeFileBytes(folder.filePath("b.def").toStdString(), "DEFINITION MODULE b;\r\nEND b.\r\n");
+    const QStringList unreadable =
+        openStartupFiles(*window, {"falta.mod", "b.def", folder.path()}, QDir(folder.path()));
+    EXPECT_EQ(unreadable, QStringList({"falta.mod", folder.path()}));
+    ASSERT_EQ(window->PageControl->count(), 3);
+    for (int i : {0, 2}) {
+        EXPECT_TRUE(tab(i)->isUntitled()) << i;
+        EXPECT_EQ(caption(i), "") << i;
+        EXPECT_EQ(tab(i)->editor()->documentBytes(), "") << i;
+    }
+    EXPECT_EQ(caption(1), "b.def");
+}
+
+// The program itself, started as a user starts it.
+class ProgramTest : public ::testing::Test
+{
+protected:
+    // Runs the program with arguments from the start folder; waits for it to end
+    // unless told to stop it once its standard error holds a line.
+    void start(const QStringList &arguments, const QString &platform)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", platform);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(folder.path());
+        process.start(ZELKATED_EXECUTABLE, arguments);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    QTemporaryDir folder;
+    QProcess process;
+};
+
+TEST_F(ProgramTest, HelpAndVersionPrintAShortTextAndExitWithoutADisplay)
+{
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QByteArray out, err;
+    } cases[] = {
+        {{"--help"}, 0, "Uso: ZelkatEd [ARCHIVO...]\n", ""},
+        {{"a.mod", "-h"}, 0, "Uso: ZelkatEd [ARCHIVO...]\n", ""},
+        {{"--version"}, 0, "ZelkatEd " ZELKATED_VERSION "\n", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        // A platform that cannot start: these answers never start the toolkit.
+        start(c.arguments, "ninguna");
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        EXPECT_TRUE(process.readAllStandardOutput().startsWith(c.out));
+        EXPECT_EQ(process.readAllStandardError(), c.err);
+    }
+}
+
+TEST_F(ProgramTest, AnUnknownOptionIsNamedAndNothingStarts)
+{
+    start({"a.mod", "--ayuda"}, "offscreen");
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 2);
+    // The toolkit may add warnings of its own.
+    EXPECT_TRUE(process.readAllStandardError().contains(
+        "ZelkatEd: opción desconocida: --ayuda\nPruebe «ZelkatEd --help».\n"));
+}
+
+TEST_F(ProgramTest, FilesThatCannotBeReadAreNamedOnStandardError)
+{
+    start({"falta.mod", "--", "-raro.def"}, "offscreen");
+    const QByteArray expected = "ZelkatEd: no se pudo abrir falta.mod\nZelkatEd: no se pudo abrir -raro.def\n";
+    process.setReadChannel(QProcess::StandardError);
+    QByteArray err;
+    while (!err.contains(expected) && process.waitForReadyRead(10000))
+        err += process.readAllStandardError();
+    // The window stays open: the files were named once it was built.
+    EXPECT_EQ(process.state(), QProcess::Running);
+    process.kill();
+    process.waitForFinished();
+    EXPECT_TRUE(err.contains(expected)) << err.toStdString();
+}
