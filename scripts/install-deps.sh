@@ -8,7 +8,8 @@ libqscintilla2-qt6-dev
 libgtest-dev
 gm2-12 gm2
 xvfb xterm xauth imagemagick fonts-liberation
-desktop-file-utils libxml2-utils shared-mime-info xdotool"
+desktop-file-utils libxml2-utils shared-mime-info xdotool
+ripgrep"
 
 missing=""
 for p in $packages; do

@@ -51,6 +51,17 @@ unsigned char lowerCase1252(unsigned char c)
     return c;
 }
 
+const std::array<unsigned char, 256> &lowerCaseTable1252()
+{
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[b] = lowerCase1252((unsigned char)b);
+        return t;
+    }();
+    return table;
+}
+
 char32_t codePointOf1252(unsigned char byte)
 {
     return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char32_t(byte);

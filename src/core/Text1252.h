@@ -1,6 +1,7 @@
 // Lossless conversion between Windows-1252 bytes and UTF-8.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ void append1252FromUtf8(std::string &out, std::string_view utf8);
 // multiplication sign, and the four pairs of 0x80..0x9F (Š Œ Ž Ÿ); every
 // other byte unchanged.
 unsigned char lowerCase1252(unsigned char byte);
+
+// lowerCase1252 of every byte, indexed by the byte: the fold of a search loop.
+const std::array<unsigned char, 256> &lowerCaseTable1252();
 
 // The code point a 1252 byte stands for.
 char32_t codePointOf1252(unsigned char byte);

@@ -45,6 +45,13 @@ FindDialog::FindDialog(QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void FindDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_findEdit->selectAll();
+    m_findEdit->setFocus();
+}
+
 QString FindDialog::findText() const
 {
     return m_findEdit->text();

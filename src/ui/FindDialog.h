@@ -18,6 +18,10 @@ public:
     // A longer text is cut to its first MaxFindLength characters.
     void setFindText(const QString &text);
 
+protected:
+    // Each time the box opens, the text to find is selected for typing over.
+    void showEvent(QShowEvent *event) override;
+
 signals:
     // The find-next button was pressed; the box stays open.
     void find();

@@ -4,6 +4,8 @@
 #include "editor/DocumentEditor.h"
 #include "editor/Modula2Lexer.h"
 
+#include <QKeyEvent>
+
 // A QScintilla lexer serves one editor: it styles only the editor it was
 // last attached to, and an editor that goes detaches it from all. So each
 // document gets a Modula-2 lexer of its own, configured as every one is.
@@ -16,4 +18,6 @@ void TfrmZelkatEd::SetupEditor(DocumentEditor *editor)
     editor->setTabWidth(4);
     editor->setWantTabs(true);
     connect(editor, &DocumentEditor::statusChange, this, [this, editor] { ProgramEditStatusChange(editor); });
+    connect(editor, &DocumentEditor::keyDown, this,
+            [this, editor](QKeyEvent *event) { ProgramEditKeyDown(editor, event->key(), event->modifiers()); });
 }

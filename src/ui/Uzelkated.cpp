@@ -411,6 +411,7 @@ void TfrmZelkatEd::bindCommands()
         connect(source, &QAction::triggered, this, [this, source, handler] { (this->*handler)(source); });
     }
     bindDocumentCommands();
+    bindLibraryBrowser();
     bindEditingCommands();
     bindBuildCommands();
 }

@@ -93,6 +93,12 @@ public slots:
     void tbRunClick(QObject *sender);
     void Parmetros2Click(QObject *sender);
 
+    // Library browser (MainWindowLibrary.cpp)
+    void edFindDefKeyPress(QObject *sender, QChar &key);
+    void SearchLibraries();
+    void ProgramEditKeyDown(QObject *sender, int key, Qt::KeyboardModifiers shift);
+    void lbDefDblClick(QObject *sender);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -114,6 +120,10 @@ private:
     std::optional<QString> askSaveFileName();
     void setDocumentPath(DocumentTab *document, const QString &path);
     void showMessage(const QString &text);
+
+    // MainWindowLibrary.cpp
+    void bindLibraryBrowser();
+    bool openLibraryEntry(DocumentTab *document);
 
     // MainWindowEditing.cpp
     void bindEditingCommands();

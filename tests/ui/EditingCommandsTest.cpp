@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -176,6 +177,7 @@ TEST_F(EditingCommandsTest, FindSelectsTheFirstOccurrenceFromTheCaretOrBeeps)
         {"only above the caret", "begin\r\nend\r\n", {2, 2}, "begin", {0, 0}, {0, 0}},
         {"plain substring, no word test", "BEGINNING\r\n", {1, 1}, "ginn", {1, 3}, {1, 7}},
         {"a line break is never matched", "be\r\ngin\r\n", {1, 1}, "begin", {0, 0}, {0, 0}},
+        {"a find text holding a line break", "be\r\ngin\r\n", {1, 1}, "be\ngin", {0, 0}, {0, 0}},
     };
     for (const Case &c : cases) {
         DocumentEditor *editor = document(c.text);
@@ -235,6 +237,21 @@ TEST_F(EditingCommandsTest, FindAgainWalksEveryOccurrenceBelowThenBeeps)
     EXPECT_EQ(editor->selectedText(), "bEgIn");
 }
 
+// Far below the caret, past accented letters that take two bytes each in the editor.
+TEST_F(EditingCommandsTest, FindReachesAHitMegabytesBelow)
+{
+    std::string text;
+    for (int line = 0; line < 200000; ++line)
+        text += "\xF1and\xFA\r\n";
+    text += "x \xC1rbol\r\n";
+    DocumentEditor *editor = document(text);
+    window->FindDialog->setFindText(QString::fromUtf8("árbol"));
+    findAgain();
+    EXPECT_EQ(editor->selectedText(), QString::fromUtf8("Árbol"));
+    EXPECT_EQ(caret(editor), (Place{200001, 8}));
+    EXPECT_EQ(beeps, 0);
+}
+
 TEST_F(EditingCommandsTest, TheFindBoxIsShownOnceAndSearchesTheActiveTab)
 {
     action("Buscar1")->trigger();
@@ -249,6 +266,13 @@ TEST_F(EditingCommandsTest, TheFindBoxIsShownOnceAndSearchesTheActiveTab)
     EXPECT_EQ(second->selectedText(), "uno");
     EXPECT_FALSE(first->hasSelectedText());
     EXPECT_TRUE(window->FindDialog->isVisible());
+
+    window->FindDialog->close();
+    second->setFocus();
+    QTest::keyClick(second, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(window->FindDialog->isVisible());
+    auto *findEdit = window->FindDialog->findChild<QLineEdit *>("edFindText");
+    EXPECT_EQ(findEdit->selectedText(), "uno");
 }
 
 class PrintTest : public EditingCommandsTest

@@ -61,6 +61,37 @@ std::optional<std::string> shortPathName(const std::string &path);
 // as the file system does, without regard to case.
 std::optional<std::string> findInPath(const std::string &name);
 
+// Library listing and reading, for the library search.
+// The names of the regular files in dir (which may end in a separator) that
+// are not hidden, in the order the listing delivers them: no directory, no
+// FIFO, socket or device, no name with a leading "." (POSIX) and no entry with
+// the hidden or system attribute (Windows). Links are followed: a link to a
+// regular file counts as one, a dangling link does not. Empty when dir cannot
+// be listed.
+std::vector<std::string> listVisibleFiles(const std::string &dir);
+
+// A directory held open while its files are read by name.
+class DirectoryReader
+{
+public:
+    // dir may end in a separator; a directory that cannot be opened reads no file.
+    explicit DirectoryReader(const std::string &dir);
+    ~DirectoryReader();
+    DirectoryReader(const DirectoryReader &) = delete;
+    DirectoryReader &operator=(const DirectoryReader &) = delete;
+
+    // Reads the whole file into buffer, which grows as needed and may stay
+    // larger than the file: the number of bytes read, or nullopt when the
+    // file cannot be opened or read. Never waits on something that is not a
+    // regular file; on Windows the file is opened denying writers. Safe to
+    // call from several threads at once.
+    std::optional<std::size_t> readFileInto(const std::string &name, std::string &buffer) const;
+
+private:
+    std::string m_dir;
+    long long m_handle = -1;
+};
+
 enum class StandardInput { Inherit, Null };
 
 // Starts program with the arguments in the current directory with this

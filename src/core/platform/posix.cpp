@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -201,6 +202,73 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+std::vector<std::string> listVisibleFiles(const std::string &dir)
+{
+    std::vector<std::string> names;
+    DIR *listing = opendir(dir.empty() ? "." : dir.c_str());
+    if (!listing)
+        return names;
+    const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    while (const dirent *entry = readdir(listing)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        // The listing's own type saves a call per file; links and file
+        // systems that give no type are asked about the file itself.
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            regular = stat((prefix + entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular)
+            names.emplace_back(entry->d_name);
+    }
+    closedir(listing);
+    return names;
+}
+
+DirectoryReader::DirectoryReader(const std::string &dir)
+    : m_handle(open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+}
+
+DirectoryReader::~DirectoryReader()
+{
+    if (m_handle >= 0)
+        close(int(m_handle));
+}
+
+std::optional<std::size_t> DirectoryReader::readFileInto(const std::string &name, std::string &buffer) const
+{
+    if (m_handle < 0)
+        return std::nullopt;
+    // Non-blocking: a FIFO put in a file's place after the listing gives
+    // nothing instead of waiting for a writer.
+    const int fd = openat(int(m_handle), name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    constexpr std::size_t initialSize = 64 * 1024;
+    if (buffer.size() < initialSize)
+        buffer.resize(initialSize);
+    std::size_t length = 0;
+    for (;;) {
+        const ssize_t n = read(fd, buffer.data() + length, buffer.size() - length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            close(fd);
+            return std::nullopt;
+        }
+        length += std::size_t(n);
+        // A regular file reads short only at its end (POSIX), so a file
+        // smaller than the buffer takes one call and no second one to see 0.
+        if (length < buffer.size())
+            break;
+        buffer.resize(buffer.size() * 2);
+    }
+    close(fd);
+    return length;
 }
 
 void (*informationBeep)() = [] {};

@@ -235,6 +235,60 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     return int(code);
 }
 
+std::vector<std::string> listVisibleFiles(const std::string &dir)
+{
+    std::vector<std::string> names;
+    // Every name, matched by the caller: the system's own pattern matching
+    // also tries the short names, so "*.DEF" would list "x.defx" too.
+    const std::string pattern = dir.empty() || dir.back() == '\\' || dir.back() == '/' || dir.back() == ':'
+                                    ? dir + "*" : dir + "\\*";
+    WIN32_FIND_DATAA entry;
+    const HANDLE listing = FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                            nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (listing == INVALID_HANDLE_VALUE)
+        return names;
+    constexpr DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+                              | FILE_ATTRIBUTE_DEVICE;
+    do {
+        if (!(entry.dwFileAttributes & skipped))
+            names.emplace_back(entry.cFileName);
+    } while (FindNextFileA(listing, &entry));
+    FindClose(listing);
+    return names;
+}
+
+std::optional<std::size_t> readFileInto(const std::string &path, std::string &buffer)
+{
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    // Anything but a disk file (a pipe, a console) could keep a read waiting.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return std::nullopt;
+    }
+    constexpr std::size_t initialSize = 64 * 1024;
+    if (buffer.size() < initialSize)
+        buffer.resize(initialSize);
+    std::size_t length = 0;
+    for (;;) {
+        if (length == buffer.size())
+            buffer.resize(buffer.size() * 2);
+        const DWORD wanted = DWORD(std::min<std::size_t>(buffer.size() - length, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(file, buffer.data() + length, wanted, &got, nullptr)) {
+            CloseHandle(file);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        length += got;
+    }
+    CloseHandle(file);
+    return length;
+}
+
 void (*informationBeep)() = [] { MessageBeep(MB_ICONINFORMATION); };
 
 } // namespace zelkated::platform

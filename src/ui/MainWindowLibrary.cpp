@@ -1,0 +1,125 @@
+// The library browser: searching the library's definition files, the F1 lookup, opening a hit read-only.
+#include "ui/Uzelkated.h"
+
+#include "core/LibraryPath.h"
+#include "core/LibrarySearch.h"
+#include "core/Text1252.h"
+#include "editor/DocumentEditor.h"
+#include "editor/DocumentFile.h"
+#include "ui/DocumentTab.h"
+#include "ui/EventHook.h"
+#include "ui/FindDialog.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+
+#include <exception>
+
+using namespace zelkated;
+
+namespace {
+
+std::string to1252(const QString &text)
+{
+    return to1252FromUtf8(text.toStdString());
+}
+
+} // namespace
+
+// The search box's typed characters and the list's double-clicks reach their
+// handlers; Enter in the list is left to the list and opens nothing.
+void TfrmZelkatEd::bindLibraryBrowser()
+{
+    new EventHook(edFindDef, [this](QEvent *event) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (typed.size() != 1)
+            return false;
+        QChar key = typed.front();
+        edFindDefKeyPress(edFindDef, key);
+        return key.isNull();
+    });
+    new EventHook(lbDef->viewport(), [this](QEvent *event) {
+        if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            lbDefDblClick(lbDef);
+        return false;
+    });
+}
+
+void TfrmZelkatEd::edFindDefKeyPress(QObject *, QChar &key)
+{
+    if (key != QChar('\r'))
+        return;
+    key = QChar();
+    lbDef->clear();
+    if (to1252(edFindDef->text()).size() > 1)
+        SearchLibraries();
+}
+
+// An unreadable file ends the search with its error, which the application
+// shows; the entries found before it stay in the list.
+void TfrmZelkatEd::SearchLibraries()
+{
+    LibrarySearch(GetLibraryPath()).run(to1252(edFindDef->text()), [this](const std::string &name) {
+        lbDef->addItem(QFile::decodeName(QByteArray::fromStdString(name)));
+    });
+}
+
+// F1 with any modifiers looks up the word at the caret; the key goes on to
+// the editor, where it means nothing.
+void TfrmZelkatEd::ProgramEditKeyDown(QObject *sender, int key, Qt::KeyboardModifiers)
+{
+    auto *editor = qobject_cast<DocumentEditor *>(sender);
+    if (key != Qt::Key_F1 || !editor)
+        return;
+    QByteArray word = editor->wordAtCaret();
+    if (word.size() > 1 && (word.endsWith(';') || word.endsWith('(')))
+        word.chop(1);
+    edFindDef->setText(QString::fromStdString(toUtf8From1252(word.toStdString())));
+    QChar enter('\r');
+    edFindDefKeyPress(edFindDef, enter);
+}
+
+// A failure at any step leaves the new tab as New made it: untitled, empty
+// and editable, and says nothing.
+void TfrmZelkatEd::lbDefDblClick(QObject *)
+{
+    tbNewClick(lbDef);
+    DocumentTab *document = activeDocument();
+    if (!document)
+        return;
+    DocumentEditor *editor = document->editor();
+    bool opened = false;
+    try {
+        opened = openLibraryEntry(document);
+    } catch (const std::exception &) {
+        opened = false;
+    }
+    if (!opened) {
+        document->setPath(QString());
+        editor->clear();
+    }
+}
+
+bool TfrmZelkatEd::openLibraryEntry(DocumentTab *document)
+{
+    const QList<QListWidgetItem *> selected = lbDef->selectedItems();
+    if (selected.isEmpty())
+        return false;
+    const QString entry = selected.front()->text();
+    const std::string path = LibrarySearch(GetLibraryPath()).pathOf(QFile::encodeName(entry).toStdString());
+    document->setPath(QFile::decodeName(QByteArray::fromStdString(path)));
+    DocumentEditor *editor = document->editor();
+    if (!loadDocumentFile(editor, document->path()))
+        return false;
+    PageControl->setTabText(PageControl->indexOf(document), entry);
+    editor->setFocus();
+    editor->setReadOnly(true);
+    FindDialog->setFindText(edFindDef->text());
+    FindDialogFind(this);
+    return true;
+}
