@@ -156,6 +156,14 @@ const CommandBinding commandBindings[] = {
     {"tbConfig", &TfrmZelkatEd::tbConfigClick},
     {"Ruta1", &TfrmZelkatEd::tbConfigClick},
     {"Acercade1", &TfrmZelkatEd::AcercadeClick},
+    {"Compilar2", &TfrmZelkatEd::tbCompLinkClick},
+    {"tbCompile", &TfrmZelkatEd::tbCompLinkClick},
+    {"Enlazar1", &TfrmZelkatEd::tbCompLinkClick},
+    {"tbLink", &TfrmZelkatEd::tbCompLinkClick},
+    {"Ejecutar1", &TfrmZelkatEd::tbRunClick},
+    {"tbRun", &TfrmZelkatEd::tbRunClick},
+    {"Parmetros1", &TfrmZelkatEd::Parmetros2Click},
+    {"Parmetros2", &TfrmZelkatEd::Parmetros2Click},
 };
 
 // Gives a caption without one the access key of its first letter that no
@@ -412,6 +420,7 @@ void TfrmZelkatEd::bindCommands()
     bindDocumentCommands();
     bindLibraryBrowser();
     bindEditingCommands();
+    bindBuildCommands();
 }
 
 void TfrmZelkatEd::FormCreate(QObject *)

@@ -88,6 +88,10 @@ public slots:
     void tbSearchClick(QObject *sender);
     void FindDialogFind(QObject *sender);
     void tbPrintClick(QObject *sender);
+    // Build and run (MainWindowBuild.cpp)
+    void tbCompLinkClick(QObject *sender);
+    void tbRunClick(QObject *sender);
+    void Parmetros2Click(QObject *sender);
 
     // Library browser (MainWindowLibrary.cpp)
     void edFindDefKeyPress(QObject *sender, QChar &key);
@@ -128,6 +132,14 @@ private:
     // MainWindowEditing.cpp
     void bindEditingCommands();
     DocumentPrinter *makeSynEditPrint();
+    // Build and run (MainWindowBuild.cpp)
+    void bindBuildCommands();
+    // Puts the caret on the source position a messages line names; false
+    // when it names none or names a file that is neither open nor on disk.
+    bool jumpToMessage(const QString &messageLine);
+    // The folder, with its separator, of the module built last: relative
+    // file names in the messages are found there.
+    std::string m_buildDir;
 
     StatusBar *m_statusBar = nullptr;
     // What the save dialog's file name holds between uses.

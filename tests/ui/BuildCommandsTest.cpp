@@ -1,0 +1,442 @@
+// Compile, link and run from the main window, through a fake toolchain that writes known bytes and through gm2.
+#include "MainWindowFixture.h"
+
+#include "core/LibraryPath.h"
+#include "core/platform/Platform.h"
+#include "editor/DocumentEditor.h"
+#include "support/FileBytes.h"
+#include "support/ModalAnswerer.h"
+#include "ui/BusyWait.h"
+#include "ui/DocumentTab.h"
+#include "ui/Uparam.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+// Each fake tool logs its call, runs its hook "<tool>.sh" when there is one
+// (sourced, so it sees the module in $1), and writes "<tool>.out" to standard output.
+const char *fakeTool = "#!/bin/sh\n"
+                       "here=$(dirname \"$0\")\n"
+                       "tool=$(basename \"$0\")\n"
+                       "printf '%s %s\\n' \"$tool\" \"$*\" >> \"$here/calls.log\"\n"
+                       "if [ -f \"$here/$tool.sh\" ]; then . \"$here/$tool.sh\"; fi\n"
+                       "if [ -f \"$here/$tool.out\" ]; then cat \"$here/$tool.out\"; fi\n";
+
+QString besideExecutable(const char *name)
+{
+    return QCoreApplication::applicationDirPath() + "/" + name;
+}
+
+const QString kNoCapture = QString::fromUtf8("Problemas al recojer la información del compilador");
+
+void writeExecutable(const QString &path, std::string_view text)
+{
+    writeFileBytes(path.toStdString(), text);
+    ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0755), 0);
+}
+
+// Counts the paint events a widget gets while a script runs.
+struct PaintsWhileBusy : QObject {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && isWaitingWhileBusy())
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+class BuildCommandsTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        m_savedCwd = QDir::currentPath();
+        // A run would open a terminal where there is a display.
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            if (const char *value = std::getenv(name))
+                m_savedDisplay[name] = value;
+            unsetenv(name);
+        }
+        QFile::remove(capturePath());
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(root.isValid());
+        QDir(root.path()).mkpath("compiler");
+        QDir(root.path()).mkpath("src");
+        for (const char *tool : {"GENMAKE.EXE", "M2COMP.exe", "M2LINK.exe"})
+            writeExecutable(compiler(tool), fakeTool);
+        window->CompilerDir = QFile::encodeName(compiler("")).chopped(1).toStdString();
+        params = new TfrmParams(window.get());
+        frmParams = params;
+    }
+
+    void TearDown() override
+    {
+        frmParams = nullptr;
+        while (window->PageControl->count() > 0)
+            delete window->PageControl->widget(0);
+        QFile::remove(capturePath());
+        QDir::setCurrent(m_savedCwd);
+        for (const auto &[name, value] : m_savedDisplay)
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    static QString capturePath() { return besideExecutable("comp.tmp"); }
+    QString compiler(const QString &name) const { return root.filePath("compiler/" + name); }
+    QString source(const QString &name) const { return root.filePath("src/" + name); }
+    QString calls() const
+    {
+        QFile log(compiler("calls.log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
+    // Opens a file in a new tab, as Open does.
+    DocumentTab *open(const QString &name, std::string_view bytes)
+    {
+        writeFileBytes(source(name).toStdString(), bytes);
+        answerer.chooseFile(source(name));
+        run("tbOpen");
+        // Back from the dialog, the window takes keys again.
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return window->activeDocument();
+    }
+
+    void run(const char *command)
+    {
+        action(command)->trigger();
+        EXPECT_TRUE(answerer.done()) << command;
+    }
+
+    QStringList paneLines() const
+    {
+        QStringList lines;
+        if (window->memMensajes->document()->isEmpty())
+            return lines;
+        for (QTextBlock block = window->memMensajes->document()->begin(); block.isValid(); block = block.next())
+            lines << block.text();
+        return lines;
+    }
+
+    void setPane(const QString &text) { window->memMensajes->setPlainText(text); }
+
+    void doubleClickPaneLine(int line)
+    {
+        QTextCursor cursor(window->memMensajes->document()->findBlockByNumber(line));
+        const QRect rect = window->memMensajes->cursorRect(cursor);
+        QTest::mouseDClick(window->memMensajes->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(4, 0));
+    }
+
+    QTemporaryDir root;
+    ModalAnswerer answerer;
+    TfrmParams *params = nullptr;
+
+private:
+    QString m_savedCwd;
+    std::map<std::string, std::string> m_savedDisplay;
+};
+
+TEST_F(BuildCommandsTest, TheCaptureReachesThePaneLineByLineIn1252AndIsDeleted)
+{
+    open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    // Every kind of line break, empty lines, 1252 letters and the two
+    // bytes without a common letter; a NUL ends the text.
+    writeFileBytes(compiler("GENMAKE.EXE.out").toStdString(),
+                   "\r\nuno\r\ndos\rtres\ncuatro \xE1\xF1\xE9\x80\x81\r\n\r\n");
+    writeFileBytes(compiler("M2COMP.exe.out").toStdString(), std::string_view("seis\n\0oculto\n", 13));
+    setPane("anterior");
+
+    QTest::keyClick(window->activeDocument()->editor(), Qt::Key_F7);
+
+    EXPECT_EQ(paneLines(), (QStringList{"", "uno", "dos", "tres", QString::fromUtf8("cuatro áñé€\u0081"), "", "seis"}));
+    EXPECT_FALSE(QFile::exists(capturePath()));
+    EXPECT_EQ(calls(), "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\n");
+    EXPECT_EQ(QDir::currentPath(), QCoreApplication::applicationDirPath());
+}
+
+TEST_F(BuildCommandsTest, ToolsThatWriteNothingLeaveThePaneEmpty)
+{
+    open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    setPane("anterior");
+    window->memMensajes->setFocus();
+    QTest::keyClick(window->memMensajes, Qt::Key_F7);
+    EXPECT_EQ(paneLines(), QStringList());
+    EXPECT_EQ(calls(), "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\n");
+}
+
+TEST_F(BuildCommandsTest, CompileThenLinkLeavesOnlyTheLinkerOutput)
+{
+    open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    writeFileBytes(compiler("M2COMP.exe.out").toStdString(), "compilado\n");
+    writeFileBytes(compiler("M2LINK.exe.out").toStdString(), "enlazado\n");
+    run("Compilar2");
+    EXPECT_EQ(paneLines(), QStringList{"compilado"});
+    run("tbLink");
+    EXPECT_EQ(paneLines(), QStringList{"enlazado"});
+    run("Enlazar1");
+    run("tbCompile");
+    EXPECT_EQ(calls(), "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\nM2LINK.exe Hola /k\nM2LINK.exe Hola /k\n"
+                       "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\n");
+}
+
+TEST_F(BuildCommandsTest, WithoutATabOrASavedFileNothingIsBuilt)
+{
+    setPane("anterior");
+    for (const char *command : {"tbCompile", "tbLink", "tbRun"})
+        run(command);
+    QTest::keyClick(window.get(), Qt::Key_F7);
+    QTest::keyClick(window.get(), Qt::Key_F9);
+
+    // Untitled and unmodified: no question, nothing built.
+    run("tbNew");
+    for (const char *command : {"tbCompile", "tbLink", "tbRun"})
+        run(command);
+
+    // Untitled and modified, Yes, then the save dialog cancelled.
+    window->activeDocument()->editor()->setText("MODULE Nuevo;\nEND Nuevo.\n");
+    window->activeDocument()->editor()->setModified(true);
+    for (const char *command : {"tbCompile", "tbRun"}) {
+        answerer.pressButton(QMessageBox::Yes);
+        answerer.cancel();
+        run(command);
+    }
+    EXPECT_EQ(calls(), "");
+    EXPECT_EQ(paneLines(), QStringList{"anterior"});
+}
+
+TEST_F(BuildCommandsTest, AFirstSaveLetsTheBuildGoOnAtOnce)
+{
+    run("tbNew");
+    window->activeDocument()->editor()->setText("MODULE Nuevo;\nEND Nuevo.\n");
+    window->activeDocument()->editor()->setModified(true);
+    writeFileBytes(compiler("M2COMP.exe.sh").toStdString(), "cat \"$1.mod\"\n");
+    answerer.pressButton(QMessageBox::Yes);
+    answerer.chooseFile(source("Nuevo.mod"));
+    run("tbCompile");
+    EXPECT_EQ(answerer.seen().value(0).title, QString::fromUtf8("Atención..."));
+    EXPECT_FALSE(window->activeDocument()->editor()->isModified());
+    EXPECT_EQ(paneLines(), (QStringList{"MODULE Nuevo;", "END Nuevo."}));
+}
+
+TEST_F(BuildCommandsTest, NoBuildsTheFileAsItIsOnDisk)
+{
+    DocumentTab *document = open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    writeFileBytes(compiler("M2COMP.exe.sh").toStdString(), "cat \"$1.mod\"\n");
+    document->editor()->setText("MODULE Cambiado;\nEND Cambiado.\n");
+    document->editor()->setModified(true);
+    setPane("anterior");
+    answerer.pressButton(QMessageBox::No);
+    run("tbCompile");
+    EXPECT_EQ(paneLines(), (QStringList{"MODULE Hola;", "END Hola."}));
+    EXPECT_TRUE(document->editor()->isModified());
+}
+
+TEST_F(BuildCommandsTest, AMissingOrSpecialCaptureGivesTheTwoLinesAndKeepsIt)
+{
+    open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    const QStringList expected{kNoCapture, QCoreApplication::applicationDirPath() + "/"};
+    const QByteArray capture = QFile::encodeName(capturePath());
+    qputenv("ZELKATED_TEST_CAPTURE", capture);
+
+    // The tool takes the capture away after the script opened it.
+    writeFileBytes(compiler("M2COMP.exe.sh").toStdString(), "rm -f \"$ZELKATED_TEST_CAPTURE\"\n");
+    run("tbCompile");
+    EXPECT_EQ(paneLines(), expected);
+
+    // A FIFO in its place is no capture, and reading it must not wait for a writer.
+    writeFileBytes(compiler("M2COMP.exe.sh").toStdString(),
+                   "rm -f \"$ZELKATED_TEST_CAPTURE\"; mkfifo \"$ZELKATED_TEST_CAPTURE\"\n");
+    run("tbCompile");
+    EXPECT_EQ(paneLines(), expected);
+    EXPECT_TRUE(QFileInfo(capturePath()).exists()) << "the capture place is left as it is";
+
+    // Nor may a FIFO found there before the build hold the script at its redirection.
+    QFile::remove(compiler("calls.log"));
+    run("tbLink");
+    EXPECT_EQ(paneLines(), expected);
+    EXPECT_EQ(calls(), "");
+    QFile::remove(capturePath());
+    qunsetenv("ZELKATED_TEST_CAPTURE");
+}
+
+TEST_F(BuildCommandsTest, AScriptThatCannotBeWrittenThrowsWithThePaneCleared)
+{
+    open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    setPane("anterior");
+    // A folder where the script belongs cannot be replaced by a file.
+    ASSERT_TRUE(QDir().mkpath(besideExecutable("temp.sh")));
+    EXPECT_THROW(window->tbCompLinkClick(action("tbCompile")), std::exception);
+    QDir(besideExecutable("temp.sh")).removeRecursively();
+    EXPECT_EQ(paneLines(), QStringList());
+    EXPECT_EQ(calls(), "");
+}
+
+TEST_F(BuildCommandsTest, RunPassesTheParametersAsTypedAndLeavesThePane)
+{
+    open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    writeExecutable(source("Hola"), "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > argumentos.txt\n");
+    setPane("anterior");
+
+    run("Parmetros1");
+    EXPECT_TRUE(params->isVisible());
+    QTest::keyClicks(params->edParams, "uno \"dos  tres\" ");
+    params->edParams->insert(QString::fromUtf8("ñ"));
+    QTest::keyClick(params->edParams, Qt::Key_Return);
+    EXPECT_FALSE(params->isVisible());
+
+    QTest::keyClick(window->activeDocument()->editor(), Qt::Key_F9);
+    EXPECT_EQ(readFileBytes(source("argumentos.txt").toStdString()), "[uno]\n[dos  tres]\n[\xC3\xB1]\n");
+    EXPECT_EQ(paneLines(), QStringList{"anterior"});
+    EXPECT_EQ(QDir::currentPath(), root.filePath("src"));
+
+    // Changed while the window stays open, the new text is used.
+    run("Parmetros2");
+    params->edParams->setText("");
+    run("Ejecutar1");
+    EXPECT_EQ(readFileBytes(source("argumentos.txt").toStdString()), "[]\n");
+}
+
+TEST_F(BuildCommandsTest, TheParametersWindowIsShownHiddenAndRaisedKeepingItsText)
+{
+    EXPECT_EQ(params->objectName(), "frmParams");
+    EXPECT_EQ(params->windowTitle(), QString::fromUtf8("Parámetros"));
+    EXPECT_EQ(params->size(), QSize(261, 104));
+    EXPECT_FALSE(params->isVisible());
+    EXPECT_TRUE(params->edParams->text().isEmpty());
+    EXPECT_EQ(params->edParams->geometry(), QRect(8, 40, 249, 21));
+    EXPECT_EQ(params->BitBtn1->geometry(), QRect(88, 72, 75, 25));
+    EXPECT_EQ(params->BitBtn1->text(), "OK");
+    EXPECT_TRUE(params->BitBtn1->isDefault());
+    EXPECT_EQ(params->edParams->nextInFocusChain(), params->BitBtn1);
+    EXPECT_LE(QFontMetrics(params->Label1->font()).horizontalAdvance(params->Label1->text()), 255)
+        << "the whole caption shows";
+
+    run("Parmetros2");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(params));
+    params->edParams->setText("a b");
+    QTest::mouseClick(params->BitBtn1, Qt::LeftButton);
+    EXPECT_FALSE(params->isVisible());
+    run("Parmetros1");
+    EXPECT_TRUE(params->isVisible());
+    run("Parmetros2");
+    EXPECT_TRUE(params->isVisible());
+    params->close();
+    EXPECT_FALSE(params->isVisible());
+    EXPECT_EQ(params->edParams->text(), "a b");
+}
+
+TEST_F(BuildCommandsTest, WhileAScriptRunsTheWindowPaintsAndNothingReenters)
+{
+    open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    writeFileBytes(compiler("M2COMP.exe.sh").toStdString(), "sleep 1\n");
+    writeFileBytes(compiler("M2COMP.exe.out").toStdString(), "hecho\n");
+    PaintsWhileBusy paints;
+    window->memMensajes->viewport()->installEventFilter(&paints);
+    bool timerRanWhileBusy = false;
+    QTimer::singleShot(200, window.get(), [&] {
+        timerRanWhileBusy = isWaitingWhileBusy();
+        window->memMensajes->viewport()->update();
+        action("tbCompile")->trigger();
+        action("tbRun")->trigger();
+        window->close();
+    });
+    run("tbCompile");
+    EXPECT_TRUE(timerRanWhileBusy);
+    EXPECT_GT(paints.count, 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(isWaitingWhileBusy());
+    EXPECT_EQ(calls(), "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\n");
+    EXPECT_EQ(paneLines(), QStringList{"hecho"});
+}
+
+TEST_F(BuildCommandsTest, DoubleClickingAMessageGoesToItsSource)
+{
+    DocumentTab *hola = open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    writeFileBytes(source("Pila.def").toStdString(), "DEFINITION MODULE Pila;\n\tPROCEDURE Mete;\nEND Pila.\n");
+    writeFileBytes(compiler("M2COMP.exe.out").toStdString(),
+                   "M2COMP: compilando Hola.mod\n"
+                   "Pila.def:2:10: error: x\n"
+                   "Hola.mod:2:5: error: y\n"
+                   "Falta.mod:1:1: error: z\n");
+    run("tbCompile");
+    ASSERT_EQ(paneLines().size(), 4);
+
+    // A file no tab holds opens in a new tab; the column counts a tab as eight.
+    doubleClickPaneLine(1);
+    DocumentTab *pila = window->activeDocument();
+    ASSERT_NE(pila, hola);
+    EXPECT_EQ(QFileInfo(pila->path()), QFileInfo(source("Pila.def")));
+    EXPECT_EQ(pila->editor()->caretLine(), 2);
+    EXPECT_EQ(pila->editor()->caretColumn(), 3);
+    EXPECT_TRUE(pila->editor()->hasFocus());
+
+    // A file in a tab: that tab becomes active.
+    doubleClickPaneLine(2);
+    EXPECT_EQ(window->activeDocument(), hola);
+    EXPECT_EQ(hola->editor()->caretLine(), 2);
+    EXPECT_EQ(hola->editor()->caretColumn(), 5);
+    EXPECT_TRUE(hola->editor()->hasFocus());
+
+    // A line without a position, or naming a file that is nowhere, keeps the
+    // pane's own double-click: the word is selected.
+    for (int line : {0, 3}) {
+        window->memMensajes->setFocus();
+        doubleClickPaneLine(line);
+        EXPECT_EQ(window->PageControl->count(), 2);
+        EXPECT_TRUE(window->memMensajes->hasFocus());
+        EXPECT_FALSE(window->memMensajes->textCursor().selectedText().isEmpty());
+    }
+}
+
+TEST_F(BuildCommandsTest, Gm2RoundTripFromErrorToProgram)
+{
+    if (!zelkated::platform::findInPath("gm2"))
+        GTEST_SKIP() << "gm2 is not installed";
+    window->CompilerDir = ZELKATED_SOURCE_DIR "/toolchains/gm2";
+    const std::string savedLibrary = zelkated::GetLibraryPath();
+    zelkated::SetLibraryPath(root.filePath("src").toStdString());
+
+    DocumentTab *document = open("Mal.mod", "MODULE Mal;\nFROM InOut IMPORT WriteString, WriteLn;\nBEGIN\n"
+                                            "  WriteString(\"x\" 1)\nEND Mal.\n");
+    run("tbCompile");
+    const int errorLine = paneLines().indexOf(QRegularExpression("^Mal\\.mod:4:19: error: .*"));
+    ASSERT_GE(errorLine, 0) << paneLines().join('\n').toStdString();
+    window->memMensajes->setFocus();
+    doubleClickPaneLine(errorLine);
+    EXPECT_EQ(document->editor()->caretLine(), 4);
+    EXPECT_EQ(document->editor()->caretColumn(), 19);
+    EXPECT_TRUE(document->editor()->hasFocus());
+
+    document->editor()->setText("MODULE Mal;\nFROM InOut IMPORT WriteString, WriteLn;\nBEGIN\n"
+                                "  WriteString(\"Hola\"); WriteLn\nEND Mal.\n");
+    document->editor()->setModified(true);
+    answerer.pressButton(QMessageBox::Yes);
+    run("tbCompile");
+    EXPECT_FALSE(paneLines().join('\n').contains(": error:")) << paneLines().join('\n').toStdString();
+    run("tbLink");
+    EXPECT_TRUE(QFileInfo(source("Mal")).isExecutable()) << paneLines().join('\n').toStdString();
+
+    params->edParams->setText("> salida.txt");
+    run("tbRun");
+    EXPECT_EQ(readFileBytes(source("salida.txt").toStdString()), "Hola\n");
+    zelkated::SetLibraryPath(savedLibrary);
+}
