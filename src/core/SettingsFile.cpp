@@ -95,6 +95,9 @@ int parseFontSize(std::string_view value)
     } else if (value.substr(i, 2) == "0x" || value.substr(i, 2) == "0X") {
         base = 16;
         i += 2;
+    } else if (value.substr(i, 1) == "x" || value.substr(i, 1) == "X") {
+        base = 16;
+        i += 1;
     }
     const std::string_view digits = value.substr(i);
     // An unsigned target takes no sign of its own, so "--1" and "-+1" fail here.
