@@ -22,9 +22,9 @@ fail() {
     exit 1
 }
 
-# Waits up to ten seconds for a file to appear.
+# Waits up to ten seconds, or the seconds given, for a file to appear.
 wait_for() {
-    for _ in $(seq 50); do
+    for _ in $(seq $((${2:-10} * 5))); do
         [ -e "$1" ] && return 0
         sleep 0.2
     done
@@ -56,6 +56,10 @@ program=$!
 window=$(xdotool search --sync --onlyvisible --name '^ZelkatEd Mod2$' | head -n 1)
 [ -n "$window" ] || fail "no window"
 xdotool windowfocus --sync "$window"
+
+# F7 compiles the file given on the command line with the adapter beside the program.
+xdotool key F7
+wait_for "$work/fuentes/hola.o" 60 || fail "F7 compiled nothing: $(cat "$work/out.log")"
 
 # New from the menu loads the template; Save writes it where the save dialog is told.
 xdotool key alt+a Return ctrl+s
