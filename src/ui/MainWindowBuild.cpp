@@ -102,6 +102,16 @@ private:
 
 } // namespace
 
+QString TfrmZelkatEd::pathToBuild(QObject *sender)
+{
+    DocumentTab *document = activeDocument();
+    if (!document)
+        return {};
+    ConfirmSave(sender);
+    // Read after the save, so that a first save lets the build go ahead.
+    return document->path();
+}
+
 void TfrmZelkatEd::tbCompLinkClick(QObject *sender)
 {
     // A timer or a queued call while a script runs starts nothing.
@@ -110,12 +120,7 @@ void TfrmZelkatEd::tbCompLinkClick(QObject *sender)
     const int code = sender ? sender->property("Tag").toInt() : 0;
     if (code != 1 && code != 2)
         return;
-    DocumentTab *document = activeDocument();
-    if (!document)
-        return;
-    ConfirmSave(sender);
-    // Read after the save, so that a first save lets the build go ahead.
-    const QString path = document->path();
+    const QString path = pathToBuild(sender);
     if (path.isEmpty())
         return;
     memMensajes->clear();
@@ -156,11 +161,7 @@ void TfrmZelkatEd::tbRunClick(QObject *sender)
 {
     if (isWaitingWhileBusy())
         return;
-    DocumentTab *document = activeDocument();
-    if (!document)
-        return;
-    ConfirmSave(sender);
-    const QString path = document->path();
+    const QString path = pathToBuild(sender);
     if (path.isEmpty())
         return;
     const ScriptInputs inputs = scriptInputs(path, CompilerDir);

@@ -120,6 +120,10 @@ private:
     QFileDialog *makeOpenDialog();
     QFileDialog *makeSaveDialog();
 
+    // MainWindowBuild.cpp: the active document's path once the save question
+    // is answered; empty when there is nothing to build.
+    QString pathToBuild(QObject *sender);
+
     // MainWindowDocuments.cpp
     std::optional<QString> askSaveFileName();
     void setDocumentPath(DocumentTab *document, const QString &path);
