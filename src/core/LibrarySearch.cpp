@@ -7,15 +7,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <deque>
+#include <iterator>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <thread>
 
 namespace zelkated {
 namespace {
-
-enum class Outcome : unsigned char { Miss, Hit, Unreadable };
 
 // Whether text occurs in a file's bytes as the reference reads them: up to
 // the first NUL, split into lines, each line followed by CR LF.
@@ -43,7 +46,7 @@ bool isDefinitionFileName(std::string_view name)
 }
 
 LibrarySearch::LibrarySearch(std::string libraryDir)
-    : LibrarySearch(std::move(libraryDir), platform::listVisibleFiles)
+    : LibrarySearch(std::move(libraryDir), platform::forEachVisibleFile)
 {
 }
 
@@ -58,67 +61,119 @@ std::string LibrarySearch::pathOf(const std::string &name) const
     return m_dir + platform::pathRules().separator() + name;
 }
 
-// Files are read by up to one thread per processor, each taking the next
-// file not yet taken; the outcomes are reported afterwards in listing order.
-// After an unreadable file no later file is taken, and every earlier one has
-// been, so the hits reported are exactly those before it.
+// The listing runs on this thread while up to one thread per processor
+// reads the files already listed, each taking the next few not yet taken;
+// the hits are reported afterwards in listing order. After an unreadable
+// file no later file is taken, and every earlier one has been, so the hits
+// reported are exactly those before it.
 void LibrarySearch::run(std::string_view text, const std::function<void(const std::string &name)> &hit) const
 {
-    const std::string dir = m_dir + platform::pathRules().separator();
-    std::vector<std::string> names = m_lister(dir);
-    std::erase_if(names, [](const std::string &name) { return !isDefinitionFileName(name); });
-    if (text.empty() || names.empty())
+    if (text.empty())
         return;
-
+    const std::string dir = m_dir + platform::pathRules().separator();
     const platform::DirectoryReader directory(dir);
     const FoldedFinder finder(text);
     const bool textHasLineBreak = text.find_first_of("\r\n") != std::string_view::npos;
-    std::vector<Outcome> outcomes(names.size(), Outcome::Miss);
-    std::atomic<std::size_t> nextFile{0};
-    std::atomic<std::size_t> firstUnreadable{names.size()};
+
+    // Names move from the lister to the readers a batch at a time, so that
+    // neither side takes the lock for every file.
+    constexpr std::size_t batchSize = 32;
+    std::mutex mutex;
+    std::condition_variable listedMore;
+    // A deque grows without moving what it holds: no large block is freed
+    // and handed back to the system while the readers run.
+    std::deque<std::string> names; // guarded by mutex while the listing runs
+    bool listingDone = false;       // guarded by mutex
+    std::size_t nextFile = 0;       // guarded by mutex
+    std::vector<std::size_t> hitPlaces; // guarded by mutex
+    std::atomic<std::size_t> firstUnreadable{SIZE_MAX};
 
     auto work = [&] {
         std::string buffer;
-        for (;;) {
-            const std::size_t i = nextFile.fetch_add(1);
-            if (i >= firstUnreadable.load())
-                return;
-            bool readable = false;
-            try {
-                const auto length = directory.readFileInto(names[i], buffer);
-                readable = length.has_value();
-                if (readable && fileContains(std::string_view(buffer.data(), *length), finder, textHasLineBreak))
-                    outcomes[i] = Outcome::Hit;
-            } catch (const std::bad_alloc &) {
-                // Too large to hold: as unreadable as a file that will not open.
-                readable = false;
+        std::vector<std::string> batch;
+        std::vector<std::size_t> found;
+        bool stopped = false;
+        while (!stopped) {
+            std::size_t first;
+            {
+                std::unique_lock lock(mutex);
+                listedMore.wait(lock, [&] { return nextFile < names.size() || listingDone; });
+                if (nextFile >= names.size())
+                    break;
+                first = nextFile;
+                nextFile = std::min(names.size(), first + batchSize);
+                batch.assign(names.begin() + std::ptrdiff_t(first), names.begin() + std::ptrdiff_t(nextFile));
             }
-            if (!readable) {
-                outcomes[i] = Outcome::Unreadable;
-                std::size_t seen = firstUnreadable.load();
-                while (i < seen && !firstUnreadable.compare_exchange_weak(seen, i)) {
+            for (std::size_t k = 0; k < batch.size() && !stopped; ++k) {
+                const std::size_t i = first + k;
+                stopped = i >= firstUnreadable.load();
+                if (stopped)
+                    break;
+                bool readable = false;
+                try {
+                    const auto length = directory.readFileInto(batch[k], buffer);
+                    readable = length.has_value();
+                    if (readable && fileContains(std::string_view(buffer.data(), *length), finder, textHasLineBreak))
+                        found.push_back(i);
+                } catch (const std::bad_alloc &) {
+                    // Too large to hold: as unreadable as a file that will not open.
+                    readable = false;
                 }
-                return;
+                if (!readable) {
+                    std::size_t seen = firstUnreadable.load();
+                    while (i < seen && !firstUnreadable.compare_exchange_weak(seen, i)) {
+                    }
+                    stopped = true;
+                }
             }
         }
+        const std::lock_guard lock(mutex);
+        hitPlaces.insert(hitPlaces.end(), found.begin(), found.end());
     };
 
-    // A thread pays for itself only over a few dozen files.
+    // A thread pays for itself only over a few dozen files, so one more
+    // starts each time the listing has given that many more.
     constexpr std::size_t filesPerThread = 64;
-    const std::size_t threadCount = std::clamp<std::size_t>(
-        std::min<std::size_t>(std::thread::hardware_concurrency(), names.size() / filesPerThread), 1, 8);
+    const std::size_t maxThreads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::string> listed;
+    std::size_t listedCount = 0;
+    auto publish = [&](bool last) {
+        {
+            const std::lock_guard lock(mutex);
+            std::move(listed.begin(), listed.end(), std::back_inserter(names));
+            listingDone = last;
+        }
+        listed.clear();
+        listedMore.notify_all();
+    };
     std::vector<std::jthread> helpers;
-    for (std::size_t t = 1; t < threadCount; ++t)
-        helpers.emplace_back(work);
+    try {
+        m_lister(dir, [&](std::string name) {
+            if (!isDefinitionFileName(name))
+                return;
+            listed.push_back(std::move(name));
+            ++listedCount;
+            if (listed.size() == batchSize)
+                publish(false);
+            if (listedCount == filesPerThread * (helpers.size() + 1) && helpers.size() + 1 < maxThreads)
+                helpers.emplace_back(work);
+        });
+    } catch (...) {
+        publish(true);
+        throw;
+    }
+    publish(true);
     work();
     helpers.clear();
 
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (outcomes[i] == Outcome::Unreadable)
-            throw std::runtime_error("Cannot open file " + pathOf(names[i]));
-        if (outcomes[i] == Outcome::Hit)
+    std::sort(hitPlaces.begin(), hitPlaces.end());
+    const std::size_t end = std::min(firstUnreadable.load(), names.size());
+    for (const std::size_t i : hitPlaces) {
+        if (i < end)
             hit(names[i]);
     }
+    if (end < names.size())
+        throw std::runtime_error("Cannot open file " + pathOf(names[end]));
 }
 
 } // namespace zelkated

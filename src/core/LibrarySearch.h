@@ -8,9 +8,9 @@
 
 namespace zelkated {
 
-// Lists a directory as platform::listVisibleFiles does; tests put a stand-in
-// between the listing and the reading.
-using DirectoryLister = std::function<std::vector<std::string>(const std::string &dir)>;
+// Lists a directory as platform::forEachVisibleFile does; tests put a
+// stand-in between the listing and the reading.
+using DirectoryLister = std::function<void(const std::string &dir, const std::function<void(std::string name)> &found)>;
 
 // A name that the pattern "*.DEF" admits: it ends in ".def" in any letter case.
 bool isDefinitionFileName(std::string_view name);

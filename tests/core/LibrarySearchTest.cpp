@@ -38,7 +38,7 @@ protected:
     std::string path(const std::string &name) const { return (m_dir / name).string(); }
     void write(const std::string &name, std::string_view bytes) const { writeFileBytes(path(name), bytes); }
 
-    std::vector<std::string> hits(std::string_view text, const DirectoryLister &lister = platform::listVisibleFiles) const
+    std::vector<std::string> hits(std::string_view text, const DirectoryLister &lister = platform::forEachVisibleFile) const
     {
         std::vector<std::string> found;
         LibrarySearch(dir(), lister).run(text, [&](const std::string &name) { found.push_back(name); });
@@ -158,11 +158,12 @@ TEST_F(LibraryFolder, AnUnreadableFileEndsTheSearchKeepingEarlierHits)
         write("F" + std::to_string(i) + ".DEF", i % 2 ? "Nada" : "WriteString");
     // The file at listing place 200 goes away after the listing was taken.
     std::string removed;
-    auto listThenRemove = [&](const std::string &d) {
+    auto listThenRemove = [&](const std::string &d, const std::function<void(std::string)> &found) {
         auto names = platform::listVisibleFiles(d);
         removed = names.at(200);
         fs::remove(m_dir / removed);
-        return names;
+        for (auto &name : names)
+            found(std::move(name));
     };
     std::vector<std::string> expected = platform::listVisibleFiles(dir());
     expected.resize(200);
@@ -181,10 +182,7 @@ TEST_F(LibraryFolder, AnUnreadableFileEndsTheSearchKeepingEarlierHits)
 TEST(LibrarySearch, AnEmptyDirectoryStandsForTheRoot)
 {
     std::string listed;
-    const LibrarySearch search("", [&](const std::string &d) {
-        listed = d;
-        return std::vector<std::string>{};
-    });
+    const LibrarySearch search("", [&](const std::string &d, const std::function<void(std::string)> &) { listed = d; });
     search.run("WriteString", [](const std::string &) { FAIL(); });
     const std::string root(1, platform::pathRules().separator());
     EXPECT_EQ(listed, root);

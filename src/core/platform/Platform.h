@@ -4,6 +4,7 @@
 #include "core/PathRules.h"
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,8 +68,16 @@ std::optional<std::string> findInPath(const std::string &name);
 // FIFO, socket or device, no name with a leading "." (POSIX) and no entry with
 // the hidden or system attribute (Windows). Links are followed: a link to a
 // regular file counts as one, a dangling link does not. Empty when dir cannot
-// be listed.
-std::vector<std::string> listVisibleFiles(const std::string &dir);
+// be listed. forEachVisibleFile gives found the same names one by one as the
+// listing delivers them, so that a caller may start on the first names
+// before the listing ends.
+void forEachVisibleFile(const std::string &dir, const std::function<void(std::string name)> &found);
+inline std::vector<std::string> listVisibleFiles(const std::string &dir)
+{
+    std::vector<std::string> names;
+    forEachVisibleFile(dir, [&](std::string name) { names.push_back(std::move(name)); });
+    return names;
+}
 
 // A directory held open while its files are read by name.
 class DirectoryReader

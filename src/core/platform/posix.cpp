@@ -204,12 +204,11 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
-std::vector<std::string> listVisibleFiles(const std::string &dir)
+void forEachVisibleFile(const std::string &dir, const std::function<void(std::string name)> &found)
 {
-    std::vector<std::string> names;
     DIR *listing = opendir(dir.empty() ? "." : dir.c_str());
     if (!listing)
-        return names;
+        return;
     const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
     while (const dirent *entry = readdir(listing)) {
         if (entry->d_name[0] == '.')
@@ -222,10 +221,9 @@ std::vector<std::string> listVisibleFiles(const std::string &dir)
             regular = stat((prefix + entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
         }
         if (regular)
-            names.emplace_back(entry->d_name);
+            found(entry->d_name);
     }
     closedir(listing);
-    return names;
 }
 
 DirectoryReader::DirectoryReader(const std::string &dir)

@@ -247,24 +247,22 @@ std::string inDirectory(const std::string &dir, const std::string &name)
 
 } // namespace
 
-std::vector<std::string> listVisibleFiles(const std::string &dir)
+void forEachVisibleFile(const std::string &dir, const std::function<void(std::string name)> &found)
 {
-    std::vector<std::string> names;
     // Every name, matched by the caller: the system's own pattern matching
     // also tries the short names, so "*.DEF" would list "x.defx" too.
     WIN32_FIND_DATAA entry;
     const HANDLE listing = FindFirstFileExA(inDirectory(dir, "*").c_str(), FindExInfoBasic, &entry,
                                             FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (listing == INVALID_HANDLE_VALUE)
-        return names;
+        return;
     constexpr DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
                               | FILE_ATTRIBUTE_DEVICE;
     do {
         if (!(entry.dwFileAttributes & skipped))
-            names.emplace_back(entry.cFileName);
+            found(entry.cFileName);
     } while (FindNextFileA(listing, &entry));
     FindClose(listing);
-    return names;
 }
 
 // The directory is held open, and may not be renamed or deleted meanwhile,
