@@ -22,7 +22,7 @@ QString templatePath()
 
 } // namespace
 
-class SpecialFilesTest : public MainWindowTest
+class FifoFilesTest : public MainWindowTest
 {
 protected:
     void TearDown() override
@@ -36,7 +36,7 @@ protected:
     ModalAnswerer answerer;
 };
 
-TEST_F(SpecialFilesTest, AFifoOpenedAsADocumentIsAFailedOpen)
+TEST_F(FifoFilesTest, AFifoOpenedAsADocumentIsAFailedOpen)
 {
     const QString path = folder.filePath("tuberia.mod");
     makeFifo(path.toStdString());
@@ -48,7 +48,7 @@ TEST_F(SpecialFilesTest, AFifoOpenedAsADocumentIsAFailedOpen)
     EXPECT_EQ(window->activeDocument()->editor()->documentBytes(), "");
 }
 
-TEST_F(SpecialFilesTest, AFifoAsTheTemplateIsAMissingTemplate)
+TEST_F(FifoFilesTest, AFifoAsTheTemplateIsAMissingTemplate)
 {
     makeFifo(templatePath().toStdString());
     EXPECT_TRUE(endsWithin(std::chrono::seconds(10), templatePath().toStdString(), [this] { action("tbNew")->trigger(); }));
