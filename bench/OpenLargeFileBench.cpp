@@ -74,7 +74,8 @@ Figures openAndGoToEnd(const std::string &source, bool coloured)
     const double cpuTook = cpuSeconds() - cpuBegin;
     if (editor.caretLine() != editor.lines())
         std::fprintf(stderr, "the caret did not reach the last line\n");
-    if (coloured && editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) < editor.length())
+    const long lastLineStart = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, editor.lines() - 1);
+    if (coloured && editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, lastLineStart) == 0)
         std::fprintf(stderr, "the last line was drawn uncoloured\n");
     return {took.count(), cpuTook, double(peakKilobytes()) / 1024};
 }

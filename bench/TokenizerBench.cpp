@@ -1,4 +1,5 @@
-// Throughput of the Modula-2 tokenizer over about 50 MB of gm2's own sources.
+// Throughput of the Modula-2 tokenizer, and of its scan for the comment state
+// alone, over about 50 MB of gm2's own sources.
 #include "core/LineSplit.h"
 #include "editor/Modula2Tokenizer.h"
 #include "Gm2Sources.h"
@@ -48,5 +49,16 @@ int main(int argc, char **argv)
     }
     std::printf("tokenizer: %.1f MB in %zu lines, %zu runs per pass, best %.1f MB/s\n",
                 double(corpus.size()) / (1 << 20), lines.size(), totalRuns, best);
+
+    double bestScan = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto begin = std::chrono::steady_clock::now();
+        const auto state = Modula2Tokenizer::stateAfterLines(corpus, Modula2Tokenizer::State::Normal);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+        bestScan = std::max(bestScan, double(corpus.size()) / (1 << 20) / took.count());
+        if (state != Modula2Tokenizer::State::Normal)
+            std::fprintf(stderr, "the sources end inside a comment\n");
+    }
+    std::printf("comment-state scan: best %.1f MB/s\n", bestScan);
     return 0;
 }

@@ -20,6 +20,13 @@ namespace {
 // document end).
 constexpr int kBatchLines = 1024;
 
+// A view whose top is this many lines or more below the first line not
+// styled is styled alone, ahead of the lines above it; scans for the state at
+// its top leave a checkpoint every so many lines, so that the next scan,
+// after a scroll up by a line, reads a few lines rather than the document.
+constexpr int kFarLines = 4 * kBatchLines;
+constexpr int kCheckpointLines = kFarLines;
+
 const QColor kNavy(0, 0, 128);
 
 bool isAscii(std::string_view text)
@@ -65,6 +72,29 @@ std::size_t breakLength(std::string_view text, std::size_t i)
     return text[i] == '\n' ? 1 : 0;
 }
 
+// Line states and styles are the lexer's own bookkeeping, which no one
+// listens for; reported, the line states alone would cost one signal for every
+// line that ends inside a comment.
+class QuietStyling
+{
+public:
+    explicit QuietStyling(QsciScintilla *editor)
+        : m_editor(editor)
+        , m_eventMask(editor->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK))
+    {
+        m_editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
+                                m_eventMask & ~long(QsciScintillaBase::SC_MOD_CHANGELINESTATE
+                                                    | QsciScintillaBase::SC_MOD_CHANGESTYLE));
+    }
+    ~QuietStyling() { m_editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, m_eventMask); }
+    QuietStyling(const QuietStyling &) = delete;
+    QuietStyling &operator=(const QuietStyling &) = delete;
+
+private:
+    QsciScintilla *m_editor;
+    long m_eventMask;
+};
+
 } // namespace
 
 Modula2Lexer::Modula2Lexer(QObject *parent)
@@ -109,26 +139,126 @@ void Modula2Lexer::setBaseFont(const QFont &font)
         setFont(styleFont(font, style), style);
 }
 
-void Modula2Lexer::styleText(int start, int end)
+int Modula2Lexer::lineFromPosition(long position) const
 {
-    QsciScintilla *ed = editor();
-    if (!ed)
-        return;
-    const int lineCount = int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
-    const int lastLine = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end));
-    int line = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
-    // Line states and styles are the lexer's own bookkeeping, which no one
-    // listens for; reported, the line states alone would cost one signal for
-    // every line that ends inside a comment.
-    const long eventMask = ed->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
-    ed->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
-                      eventMask & ~long(QsciScintillaBase::SC_MOD_CHANGELINESTATE | QsciScintillaBase::SC_MOD_CHANGESTYLE));
-    while (line < lineCount)
-        line = styleLines(line, lastLine, lineCount);
-    ed->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, eventMask);
+    return int(editor()->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position));
 }
 
-int Modula2Lexer::styleLines(int line, int lastLine, int lineCount)
+State Modula2Lexer::lineState(int line) const
+{
+    return line >= 0 ? State(editor()->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line)) : State::Normal;
+}
+
+void Modula2Lexer::setEditor(QsciScintilla *editor)
+{
+    if (QsciScintilla *old = this->editor())
+        disconnect(old, &QsciScintillaBase::SCN_MODIFIED, this, nullptr);
+    forgetAhead();
+    m_checkpoints.clear();
+    QsciLexerCustom::setEditor(editor);
+    if (editor)
+        connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
+                [this](int position, int type) { textModified(position, type); });
+}
+
+void Modula2Lexer::styleText(int start, int end)
+{
+    if (!editor())
+        return;
+    const QuietStyling quiet(editor());
+    const int line = lineFromPosition(start);
+    const int lastLine = lineFromPosition(end);
+    if (styleViewAhead(line, lastLine))
+        return;
+    if (styleFrom(line, lineState(line - 1), lastLine).next > m_aheadLast)
+        forgetAhead();
+}
+
+Modula2Lexer::Batch Modula2Lexer::styleFrom(int line, State start, int lastLine)
+{
+    const int lineCount = int(editor()->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
+    Batch batch{line, line >= lineCount};
+    for (State state = start; !batch.settled && batch.next < lineCount; state = lineState(batch.next - 1))
+        batch = styleLines(batch.next, state, lastLine, lineCount);
+    return batch;
+}
+
+bool Modula2Lexer::styleViewAhead(int firstUnstyled, int lastLine)
+{
+    QsciScintilla *ed = editor();
+    if (!ed->isVisible())
+        return false;
+    const int top = int(ed->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                                          ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE)));
+    if (top > lastLine || top - firstUnstyled < kFarLines)
+        return false;
+
+    const long endStyled = ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+    const bool continues = m_aheadFirst <= m_aheadLast && m_aheadFirst <= top && top <= m_aheadLast + 1;
+    const int from = continues ? m_aheadLast + 1 : top;
+    if (from <= lastLine) {
+        const Batch batch = styleFrom(from, continues ? lineState(from - 1) : stateBefore(top, firstUnstyled), lastLine);
+        // Settled on a line styled ahead before, the lines after it still
+        // hold: they were styled from the state it kept.
+        const bool joins = !continues && batch.next - 1 >= m_aheadFirst && batch.next - 1 <= m_aheadLast;
+        if (!continues)
+            m_aheadFirst = top;
+        m_aheadLast = joins ? m_aheadLast : batch.next - 1;
+        startStyling(int(endStyled));
+    }
+    return true;
+}
+
+State Modula2Lexer::stateBefore(int line, int firstUnstyled)
+{
+    QsciScintilla *ed = editor();
+    // Line states below the first unstyled line are right; so is every
+    // checkpoint kept.
+    const auto scan = [ed](int from, State start, int to) {
+        const long begin = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, from);
+        const long end = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, to);
+        // The whole text in one piece: a range pointer would come back as a
+        // long, which cannot hold a pointer on 64-bit Windows.
+        const auto *text = static_cast<const char *>(ed->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+        return Modula2Tokenizer::stateAfterLines(std::string_view(text + begin, std::size_t(end - begin)), start);
+    };
+    const auto known = [&](int at) {
+        return at <= firstUnstyled ? lineState(at - 1) : m_checkpoints[std::size_t(at / kCheckpointLines)];
+    };
+    const int slot = line / kCheckpointLines;
+    if (m_checkpoints.empty())
+        m_checkpoints.push_back(State::Normal);
+    while (int(m_checkpoints.size()) <= slot) {
+        const int previous = (int(m_checkpoints.size()) - 1) * kCheckpointLines;
+        const int at = previous + kCheckpointLines;
+        const int from = std::max(previous, std::min(firstUnstyled, at));
+        m_checkpoints.push_back(at <= firstUnstyled ? lineState(at - 1) : scan(from, known(from), at));
+    }
+    const int from = std::max(slot * kCheckpointLines, std::min(firstUnstyled, line));
+    return scan(from, known(from), line);
+}
+
+void Modula2Lexer::forgetAhead()
+{
+    m_aheadFirst = 0;
+    m_aheadLast = -1;
+}
+
+void Modula2Lexer::textModified(int position, int modificationType)
+{
+    if (!(modificationType & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)))
+        return;
+    // What lies before the edited line keeps its styles and states; from it
+    // on, lines may have moved or changed.
+    const int line = lineFromPosition(position);
+    if (line <= m_aheadFirst)
+        forgetAhead();
+    else
+        m_aheadLast = std::min(m_aheadLast, line - 1);
+    m_checkpoints.resize(std::min(m_checkpoints.size(), std::size_t(line / kCheckpointLines) + 1));
+}
+
+Modula2Lexer::Batch Modula2Lexer::styleLines(int line, State start, int lastLine, int lineCount)
 {
     QsciScintilla *ed = editor();
     const int batchLast = std::min(lineCount - 1, line + kBatchLines - 1);
@@ -141,8 +271,7 @@ int Modula2Lexer::styleLines(int line, int lastLine, int lineCount)
     m_text.resize(std::size_t(to - from));
     m_styles.resize(m_text.size());
 
-    State state = line > 0 ? State(ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line - 1))
-                           : State::Normal;
+    State state = start;
     const std::string_view text(m_text);
     std::size_t at = 0;
     bool settled = false;
@@ -165,7 +294,7 @@ int Modula2Lexer::styleLines(int line, int lastLine, int lineCount)
 
     startStyling(int(from));
     ed->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, uintptr_t(at), m_styles.data());
-    return settled ? lineCount : l;
+    return {l, settled};
 }
 
 State Modula2Lexer::styleLine(std::string_view utf8, State start, std::size_t at)

@@ -15,6 +15,16 @@
 // line's end state is kept as its Scintilla line state (0 normal, 1 inside a
 // comment), so a restyle starts from the line before it and stops as soon as
 // a line ends in the state it ended in before.
+//
+// A shown editor whose view starts far below the styled text (a large file
+// opened and Ctrl+End, a jump, a drag of the scroll bar) has the lines in view
+// styled alone: a scan for the comment state reaches the view's top, and the
+// lines above stay unstyled until they are shown. Scintilla's end of styling
+// stays at the first line not styled, so it always means what it says, and
+// every paint below it asks again; the lexer answers from what it keeps:
+// the lines styled ahead (m_aheadFirst..m_aheadLast) and the state at every
+// kCheckpointLines-th line that a scan has passed. Both hold until an edit at
+// or above them, which the editor's text notifications report.
 class Modula2Lexer : public QsciLexerCustom
 {
     Q_OBJECT
@@ -29,14 +39,32 @@ public:
     QColor defaultColor(int style) const override;
     QFont defaultFont(int style) const override;
     void styleText(int start, int end) override;
+    void setEditor(QsciScintilla *editor) override;
 
     // Every style takes this font; bold and italic stay as each style has them.
     void setBaseFont(const QFont &font);
 
 private:
-    // Styles one batch of lines starting at line; returns the line to go on
-    // from, or lineCount once a line at or past lastLine kept its end state.
-    int styleLines(int line, int lastLine, int lineCount);
+    using State = zelkated::Modula2Tokenizer::State;
+    struct Batch {
+        int next;     // the line after the last one styled
+        bool settled; // a line at or past lastLine kept its end state
+    };
+    // Styles one batch of lines from line, which starts in state start; stops
+    // early once a line at or past lastLine ends in the state it had.
+    Batch styleLines(int line, State start, int lastLine, int lineCount);
+    // Styles from line on, as far as the batches go on changing end states.
+    Batch styleFrom(int line, State start, int lastLine);
+    // Styles the lines in view when they start far below firstUnstyled; false
+    // when the view is near enough to style everything above it as well.
+    bool styleViewAhead(int firstUnstyled, int lastLine);
+    // The state line starts in, from the line states below firstUnstyled, the
+    // checkpoints and a scan of the lines between.
+    State stateBefore(int line, int firstUnstyled);
+    State lineState(int line) const;
+    void forgetAhead();
+    void textModified(int position, int modificationType);
+    int lineFromPosition(long position) const;
     // Fills m_styles[at, at + utf8.size()) for one line without its break.
     zelkated::Modula2Tokenizer::State styleLine(std::string_view utf8,
                                                 zelkated::Modula2Tokenizer::State start,
@@ -45,4 +73,7 @@ private:
     std::string m_text;    // UTF-8 bytes of the batch of lines being styled
     std::string m_styles;  // one style byte per byte of m_text
     std::vector<zelkated::Modula2Tokenizer::Run> m_runs;
+    int m_aheadFirst = 0;
+    int m_aheadLast = -1; // below m_aheadFirst: no lines styled ahead
+    std::vector<State> m_checkpoints; // [i]: the state line i * kCheckpointLines starts in
 };

@@ -161,6 +161,22 @@ std::size_t stringEnd(const unsigned char *s, std::size_t n, std::size_t i)
     return p ? static_cast<const unsigned char *>(p) - s + 1 : n;
 }
 
+// Index of the first CR or LF at or after i, or n.
+std::size_t lineEnd(const unsigned char *s, std::size_t n, std::size_t i)
+{
+    while (i < n && s[i] != '\n' && s[i] != '\r')
+        ++i;
+    return i;
+}
+
+// The bytes that can open a comment, a line comment or a string: no token
+// that starts elsewhere takes one in, so they alone can change the state.
+constexpr std::array<bool, 256> kStateLeads = [] {
+    std::array<bool, 256> leads{};
+    leads['('] = leads['/'] = leads['\''] = true;
+    return leads;
+}();
+
 } // namespace
 
 bool Modula2Tokenizer::isKeyword(std::string_view word)
@@ -267,6 +283,40 @@ Modula2Tokenizer::State Modula2Tokenizer::tokenizeLine(std::string_view line, St
         default:
             push(from, ++i, Attribute::Symbol);
             break;
+        }
+    }
+    return State::Normal;
+}
+
+Modula2Tokenizer::State Modula2Tokenizer::stateAfterLines(std::string_view text, State start)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    const std::size_t n = text.size();
+    // A comment's "*" and ")" are next to each other, so a search across the
+    // lines finds the same end as the line-by-line one.
+    std::size_t i = 0;
+    if (start == State::InComment) {
+        i = commentEnd(s, n, 0);
+        if (i == std::string_view::npos)
+            return State::InComment;
+    }
+    while (i < n) {
+        if (!kStateLeads[s[i]]) {
+            ++i;
+            continue;
+        }
+        const unsigned char next = i + 1 < n ? s[i + 1] : 0;
+        if (s[i] == '(' && next == '*') {
+            i = commentEnd(s, n, i + 2);
+            if (i == std::string_view::npos)
+                return State::InComment;
+        } else if (s[i] == '/' && next == '/') {
+            i = lineEnd(s, n, i + 2);
+        } else if (s[i] == '\'') {
+            const std::size_t end = lineEnd(s, n, i + 1);
+            i = stringEnd(s, end, i);
+        } else {
+            ++i;
         }
     }
     return State::Normal;

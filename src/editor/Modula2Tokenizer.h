@@ -45,6 +45,13 @@ public:
     // the line holds no line break (a CR or LF in it is an ordinary symbol).
     static State tokenizeLine(std::string_view line, State start, std::vector<Run> &runs);
 
+    // The state the line after text starts in, text being whole lines split at
+    // CR, LF or CR LF and its first line starting in start: what tokenizeLine
+    // returns line after line, found without cutting the lines into tokens.
+    // Only ASCII bytes decide it, so text may be 1252 or UTF-8 (whose other
+    // bytes, well formed, are never ASCII).
+    static State stateAfterLines(std::string_view text, State start);
+
     // Exact match after upper-casing a to z, by binary search in the sorted set.
     static bool isKeyword(std::string_view word);
 

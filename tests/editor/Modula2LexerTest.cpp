@@ -6,6 +6,7 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
+#include <QTest>
 
 #include <string>
 
@@ -56,12 +57,13 @@ protected:
     }
 
     // Loads 1252 bytes the way documents reach the editor: as UTF-8.
-    void load(std::string_view text)
+    void load(std::string_view text, bool colourise = true)
     {
         const std::string utf8 = zelkated::toUtf8From1252(text);
         m_editor.SendScintilla(Sci::SCI_CLEARALL);
         m_editor.SendScintilla(Sci::SCI_APPENDTEXT, uintptr_t(utf8.size()), utf8.c_str());
-        m_editor.SendScintilla(Sci::SCI_COLOURISE, 0, -1L);
+        if (colourise)
+            m_editor.SendScintilla(Sci::SCI_COLOURISE, 0, -1L);
     }
 
     std::string text1252() const
@@ -185,4 +187,97 @@ TEST_F(Modula2LexerTest, StylesFollowTheBaseFontAndTheEditorColours)
         EXPECT_EQ(m_lexer->color(style), isNavy ? navy : m_lexer->defaultColor()) << style;
     }
     EXPECT_TRUE(m_lexer->description(Modula2Tokenizer::attributeCount).isEmpty());
+}
+
+namespace {
+
+// The lexer on a shown editor, whose view may start far below the styled text.
+class Modula2LexerViewTest : public Modula2LexerTest
+{
+protected:
+    void SetUp() override
+    {
+        m_editor.resize(600, 300);
+        m_editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_editor));
+    }
+
+    void showFrom(int line)
+    {
+        m_editor.SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, line);
+        m_editor.viewport()->repaint();
+    }
+
+    // The styles of the lines in view, and those the whole text gives them.
+    std::pair<std::string, std::string> viewStyles() const
+    {
+        const int first = int(m_editor.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE));
+        const int shown = int(m_editor.SendScintilla(Sci::SCI_LINESONSCREEN));
+        const int from = lineStart(first);
+        const int lineCount = int(m_editor.SendScintilla(Sci::SCI_GETLINECOUNT));
+        const int to = first + shown < lineCount ? lineStart(first + shown)
+                                                 : int(m_editor.SendScintilla(Sci::SCI_GETLENGTH));
+        const std::string whole = styles();
+        return {whole.substr(std::size_t(from), std::size_t(to - from)),
+                expectedStyles(text1252()).substr(std::size_t(from), std::size_t(to - from))};
+    }
+};
+
+} // namespace
+
+// A long document with comments that run across many lines, the checkpoints
+// of the state scan among them: wherever the view goes and whatever is typed,
+// in view or above it, the lines shown are styled as the whole text styles
+// them, while the lines above a far view stay unstyled.
+TEST_F(Modula2LexerViewTest, FarViewIsStyledAloneAsTheWholeTextStylesIt)
+{
+    std::string text;
+    for (int i = 0; i < 10000; ++i) {
+        switch (i) {
+        case 100: text += "(* opened\n"; break;
+        case 4200: text += "closed *) BEGIN\n"; break;
+        case 5000: text += "s := '(* no comment'; // (* nor this\n"; break;
+        case 7000: text += "x := 1; (* opened again\n"; break;
+        case 9000: text += "*) END;\n"; break;
+        case 9500: text += "(* never closed\n"; break;
+        default: text += "x := y + " + std::to_string(i) + "; IF s = 'a' THEN END; // note\n";
+        }
+    }
+    load(text, false);
+
+    m_editor.SendScintilla(Sci::SCI_DOCUMENTEND);
+    m_editor.viewport()->repaint();
+    auto [shown, expected] = viewStyles();
+    EXPECT_EQ(shown, expected) << "at the end";
+    EXPECT_EQ(endStyled(), 0) << "the lines above the view are left alone";
+
+    struct Step {
+        const char *what;
+        int line;
+        const char *insert; // at the start of line; null: show the view from line
+    };
+    const Step steps[] = {
+        {"inside the second comment, past a checkpoint", 8990, nullptr},
+        {"inside the first comment, past a checkpoint", 4190, nullptr},
+        {"one line up", 4189, nullptr},
+        {"a comment closed in view", 4195, "*) "},
+        {"a comment closed far above the view", 150, "*)"},
+        {"back at the end after both edits", 9990, nullptr},
+        {"a comment closed in view at the end", 9995, "*)"},
+    };
+    for (const Step &step : steps) {
+        if (step.insert) {
+            m_editor.SendScintilla(Sci::SCI_INSERTTEXT, uintptr_t(lineStart(step.line)), step.insert);
+            m_editor.viewport()->repaint();
+        } else {
+            showFrom(step.line);
+        }
+        std::tie(shown, expected) = viewStyles();
+        EXPECT_EQ(shown, expected) << step.what;
+    }
+
+    // Hidden, the editor styles every line it is asked for, as printing needs.
+    m_editor.hide();
+    m_editor.SendScintilla(Sci::SCI_COLOURISE, 0, -1L);
+    EXPECT_EQ(styles(), expectedStyles(text1252()));
 }

@@ -184,3 +184,64 @@ TEST(Modula2TokenizerTest, ArbitraryBytesTokenizeIntoRunsThatTileTheLine)
         }
     }
 }
+
+namespace {
+
+// The reference for stateAfterLines: the tokenizer line after line, the lines
+// split at CR, LF and CR LF as the editor splits them.
+State stateLineByLine(std::string_view text, State state)
+{
+    std::vector<TokenRun> runs;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        state = Modula2Tokenizer::tokenizeLine(text.substr(at, end - at), state, runs);
+        if (end == text.size())
+            return state;
+        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+}
+
+} // namespace
+
+// Texts of several lines made of the bytes that open and close comments and
+// strings, in both start states, then every source gm2 ships as one text.
+TEST(Modula2TokenizerTest, StateAfterLinesIsTheStateTheTokenizerEndsIn)
+{
+    const std::vector<std::pair<std::string, State>> cases = {
+        {"(*)", State::InComment},          {"(* *)", State::Normal},
+        {"a (* b\r\n c *) d", State::Normal}, {"'(*' x", State::Normal},
+        {"// (*\nx", State::Normal},         {"'''(*'", State::Normal},
+        {"'' (*", State::InComment},         {"(* *\n)", State::InComment},
+        {"(.*)", State::Normal},             {"'unclosed (*\n(* x", State::InComment},
+    };
+    for (const auto &[text, expected] : cases) {
+        EXPECT_EQ(Modula2Tokenizer::stateAfterLines(text, State::Normal), expected) << escaped(text);
+        EXPECT_EQ(stateLineByLine(text, State::Normal), expected) << escaped(text);
+    }
+
+    static constexpr char alphabet[] = "(*)/'.a \r\n\xF1";
+    std::mt19937 random(2);
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
+    std::uniform_int_distribution<std::size_t> length(0, 30);
+    for (int i = 0; i < 50000; ++i) {
+        std::string text(length(random), ' ');
+        for (char &c : text)
+            c = alphabet[pick(random)];
+        for (const State start : {State::Normal, State::InComment})
+            ASSERT_EQ(Modula2Tokenizer::stateAfterLines(text, start), stateLineByLine(text, start))
+                << escaped(text) << " from " << int(start);
+    }
+
+    const fs::path root = "/usr/lib/gcc/x86_64-linux-gnu/12/m2";
+    if (!fs::is_directory(root))
+        GTEST_SKIP() << "gm2 sources not installed at " << root;
+    std::string sources;
+    for (const auto &entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && entry.path().extension() == ".mod")
+            sources += readFileBytes(entry.path().string());
+    for (std::size_t cut = 0; cut < sources.size(); cut += sources.size() / 7 + 1) {
+        const std::string_view prefix = std::string_view(sources).substr(0, cut);
+        EXPECT_EQ(Modula2Tokenizer::stateAfterLines(prefix, State::Normal), stateLineByLine(prefix, State::Normal))
+            << "the first " << cut << " bytes";
+    }
+}
