@@ -168,19 +168,33 @@ void Modula2Lexer::styleText(int start, int end)
     const QuietStyling quiet(editor());
     const int line = lineFromPosition(start);
     const int lastLine = lineFromPosition(end);
-    if (styleViewAhead(line, lastLine))
-        return;
-    if (styleFrom(line, lineState(line - 1), lastLine).next > m_aheadLast)
+    if (!styleViewAhead(line, lastLine) && styleFrom(line, lastLine) > aheadLast())
         forgetAhead();
 }
 
-Modula2Lexer::Batch Modula2Lexer::styleFrom(int line, State start, int lastLine)
+int Modula2Lexer::styleFrom(int line, int lastLine)
 {
-    const int lineCount = int(editor()->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
-    Batch batch{line, line >= lineCount};
-    for (State state = start; !batch.settled && batch.next < lineCount; state = lineState(batch.next - 1))
-        batch = styleLines(batch.next, state, lastLine, lineCount);
-    return batch;
+    QsciScintilla *ed = editor();
+    const int lineCount = int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
+    State state = lineState(line - 1);
+    while (line < lineCount) {
+        tokenizeBatch(line, state);
+        int count = 0;
+        bool settled = false;
+        while (count < int(m_endStates.size()) && !settled) {
+            const int l = line + count;
+            const State end = m_endStates[std::size_t(count++)];
+            settled = l >= lastLine && lineState(l) == end;
+            if (!settled)
+                ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, l, long(end));
+        }
+        commitBatch(count);
+        line += count;
+        if (settled)
+            break;
+        state = m_endStates[std::size_t(count - 1)];
+    }
+    return line;
 }
 
 bool Modula2Lexer::styleViewAhead(int firstUnstyled, int lastLine)
@@ -193,19 +207,24 @@ bool Modula2Lexer::styleViewAhead(int firstUnstyled, int lastLine)
     if (top > lastLine || top - firstUnstyled < kFarLines)
         return false;
 
-    const long endStyled = ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
-    const bool continues = m_aheadFirst <= m_aheadLast && m_aheadFirst <= top && top <= m_aheadLast + 1;
-    const int from = continues ? m_aheadLast + 1 : top;
-    if (from <= lastLine) {
-        const Batch batch = styleFrom(from, continues ? lineState(from - 1) : stateBefore(top, firstUnstyled), lastLine);
-        // Settled on a line styled ahead before, the lines after it still
-        // hold: they were styled from the state it kept.
-        const bool joins = !continues && batch.next - 1 >= m_aheadFirst && batch.next - 1 <= m_aheadLast;
-        if (!continues)
-            m_aheadFirst = top;
-        m_aheadLast = joins ? m_aheadLast : batch.next - 1;
-        startStyling(int(endStyled));
+    if (m_aheadStates.empty() || top < m_aheadFirst || top > aheadLast() + 1) {
+        m_aheadStates.clear();
+        m_aheadFirst = top;
     }
+    int line = aheadLast() + 1;
+    if (line > lastLine)
+        return true;
+    const long endStyled = ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+    State state = m_aheadStates.empty() ? stateBefore(top, firstUnstyled) : m_aheadStates.back();
+    while (line <= lastLine) {
+        tokenizeBatch(line, state);
+        const int count = std::min(int(m_endStates.size()), lastLine - line + 1);
+        commitBatch(count);
+        m_aheadStates.insert(m_aheadStates.end(), m_endStates.begin(), m_endStates.begin() + count);
+        line += count;
+        state = m_aheadStates.back();
+    }
+    startStyling(int(endStyled));
     return true;
 }
 
@@ -238,10 +257,14 @@ State Modula2Lexer::stateBefore(int line, int firstUnstyled)
     return scan(from, known(from), line);
 }
 
+int Modula2Lexer::aheadLast() const
+{
+    return m_aheadFirst + int(m_aheadStates.size()) - 1;
+}
+
 void Modula2Lexer::forgetAhead()
 {
-    m_aheadFirst = 0;
-    m_aheadLast = -1;
+    m_aheadStates.clear();
 }
 
 void Modula2Lexer::textModified(int position, int modificationType)
@@ -253,30 +276,31 @@ void Modula2Lexer::textModified(int position, int modificationType)
     const int line = lineFromPosition(position);
     if (line <= m_aheadFirst)
         forgetAhead();
-    else
-        m_aheadLast = std::min(m_aheadLast, line - 1);
+    else if (line <= aheadLast())
+        m_aheadStates.resize(std::size_t(line - m_aheadFirst));
     m_checkpoints.resize(std::min(m_checkpoints.size(), std::size_t(line / kCheckpointLines) + 1));
 }
 
-Modula2Lexer::Batch Modula2Lexer::styleLines(int line, State start, int lastLine, int lineCount)
+void Modula2Lexer::tokenizeBatch(int line, State start)
 {
     QsciScintilla *ed = editor();
+    const int lineCount = int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
     const int batchLast = std::min(lineCount - 1, line + kBatchLines - 1);
-    const long from = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    m_batchFrom = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
     const long to = batchLast + 1 < lineCount
                         ? ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, batchLast + 1)
                         : ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    m_text.resize(std::size_t(to - from) + 1); // room for the terminating NUL
-    ed->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, to, m_text.data());
-    m_text.resize(std::size_t(to - from));
+    m_text.resize(std::size_t(to - m_batchFrom) + 1); // room for the terminating NUL
+    ed->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, m_batchFrom, to, m_text.data());
+    m_text.resize(std::size_t(to - m_batchFrom));
     m_styles.resize(m_text.size());
+    m_endStates.clear();
+    m_lineEnds.clear();
 
     State state = start;
     const std::string_view text(m_text);
     std::size_t at = 0;
-    bool settled = false;
-    int l = line;
-    for (; l <= batchLast && !settled; ++l) {
+    for (int l = line; l <= batchLast; ++l) {
         std::size_t contentEnd = at;
         while (contentEnd < text.size() && text[contentEnd] != '\n' && text[contentEnd] != '\r')
             ++contentEnd;
@@ -284,17 +308,16 @@ Modula2Lexer::Batch Modula2Lexer::styleLines(int line, State start, int lastLine
         const std::size_t lineEnd = contentEnd + breakLength(text, contentEnd);
         std::memset(m_styles.data() + contentEnd, int(Attribute::Space), lineEnd - contentEnd);
         at = lineEnd;
-
-        const long newState = long(state);
-        if (l >= lastLine)
-            settled = ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, l) == newState;
-        if (!settled)
-            ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, l, newState);
+        m_endStates.push_back(state);
+        m_lineEnds.push_back(lineEnd);
     }
+}
 
-    startStyling(int(from));
-    ed->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, uintptr_t(at), m_styles.data());
-    return {l, settled};
+void Modula2Lexer::commitBatch(int count)
+{
+    startStyling(int(m_batchFrom));
+    editor()->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, uintptr_t(m_lineEnds[std::size_t(count - 1)]),
+                            m_styles.data());
 }
 
 State Modula2Lexer::styleLine(std::string_view utf8, State start, std::size_t at)

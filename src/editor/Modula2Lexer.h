@@ -22,8 +22,8 @@
 // lines above stay unstyled until they are shown. Scintilla's end of styling
 // stays at the first line not styled, so it always means what it says, and
 // every paint below it asks again; the lexer answers from what it keeps:
-// the lines styled ahead (m_aheadFirst..m_aheadLast) and the state at every
-// kCheckpointLines-th line that a scan has passed. Both hold until an edit at
+// the lines styled ahead and the state at every kCheckpointLines-th line
+// that a scan has passed. Both hold until an edit at
 // or above them, which the editor's text notifications report.
 class Modula2Lexer : public QsciLexerCustom
 {
@@ -46,15 +46,16 @@ public:
 
 private:
     using State = zelkated::Modula2Tokenizer::State;
-    struct Batch {
-        int next;     // the line after the last one styled
-        bool settled; // a line at or past lastLine kept its end state
-    };
-    // Styles one batch of lines from line, which starts in state start; stops
-    // early once a line at or past lastLine ends in the state it had.
-    Batch styleLines(int line, State start, int lastLine, int lineCount);
-    // Styles from line on, as far as the batches go on changing end states.
-    Batch styleFrom(int line, State start, int lastLine);
+    // Tokenizes the batch of lines from line (up to kBatchLines of them),
+    // which starts in state start: styles into m_styles, each line's end
+    // state into m_endStates, the offset past its break into m_lineEnds.
+    void tokenizeBatch(int line, State start);
+    // Hands Scintilla the styles of the batch's first count lines.
+    void commitBatch(int count);
+    // Styles from line on, keeping each line's end state as its line state,
+    // until a line at or past lastLine ends in the state it had; returns the
+    // line after the last one styled.
+    int styleFrom(int line, int lastLine);
     // Styles the lines in view when they start far below firstUnstyled; false
     // when the view is near enough to style everything above it as well.
     bool styleViewAhead(int firstUnstyled, int lastLine);
@@ -62,6 +63,7 @@ private:
     // checkpoints and a scan of the lines between.
     State stateBefore(int line, int firstUnstyled);
     State lineState(int line) const;
+    int aheadLast() const;
     void forgetAhead();
     void textModified(int position, int modificationType);
     int lineFromPosition(long position) const;
@@ -70,10 +72,17 @@ private:
                                                 zelkated::Modula2Tokenizer::State start,
                                                 std::size_t at);
 
-    std::string m_text;    // UTF-8 bytes of the batch of lines being styled
+    long m_batchFrom = 0;  // where the batch of lines being styled starts
+    std::string m_text;    // UTF-8 bytes of the batch
     std::string m_styles;  // one style byte per byte of m_text
+    std::vector<State> m_endStates;
+    std::vector<std::size_t> m_lineEnds;
     std::vector<zelkated::Modula2Tokenizer::Run> m_runs;
+    // The lines styled ahead of Scintilla's end of styling, from m_aheadFirst,
+    // by their end states, which are not written as line states: far down a
+    // long document, the first one would make Scintilla hold a state for
+    // every line above.
     int m_aheadFirst = 0;
-    int m_aheadLast = -1; // below m_aheadFirst: no lines styled ahead
+    std::vector<State> m_aheadStates;
     std::vector<State> m_checkpoints; // [i]: the state line i * kCheckpointLines starts in
 };
