@@ -2,6 +2,7 @@
 #include "editor/DocumentEditor.h"
 
 #include "core/Text1252.h"
+#include "editor/Modula2Lexer.h"
 
 #include <QKeyEvent>
 
@@ -264,6 +265,10 @@ void DocumentEditor::selectEverything()
 // matches it: ( ) [ ] { } < >.
 void DocumentEditor::matchBracket()
 {
+    // Brackets in comments and strings are told apart by their styles, which
+    // a view far down a long document leaves unwritten above it.
+    if (auto *modula2 = qobject_cast<Modula2Lexer *>(lexer()))
+        modula2->styleTo(SendScintilla(SCI_GETLENGTH));
     const long caret = SendScintilla(SCI_GETCURRENTPOS);
     long match = SendScintilla(SCI_BRACEMATCH, caret, 0L);
     if (match < 0 && caret > 0)

@@ -168,11 +168,23 @@ void Modula2Lexer::styleText(int start, int end)
     const QuietStyling quiet(editor());
     const int line = lineFromPosition(start);
     const int lastLine = lineFromPosition(end);
-    if (!styleViewAhead(line, lastLine) && styleFrom(line, lastLine) > aheadLast())
-        forgetAhead();
+    if (!styleViewAhead(line, lastLine))
+        styleFrom(line, lastLine);
 }
 
-int Modula2Lexer::styleFrom(int line, int lastLine)
+void Modula2Lexer::styleTo(long position)
+{
+    QsciScintilla *ed = editor();
+    if (!ed)
+        return;
+    const long endStyled = ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+    if (position <= endStyled)
+        return;
+    const QuietStyling quiet(ed);
+    styleFrom(lineFromPosition(endStyled), lineFromPosition(position));
+}
+
+void Modula2Lexer::styleFrom(int line, int lastLine)
 {
     QsciScintilla *ed = editor();
     const int lineCount = int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
@@ -194,7 +206,8 @@ int Modula2Lexer::styleFrom(int line, int lastLine)
             break;
         state = m_endStates[std::size_t(count - 1)];
     }
-    return line;
+    if (line > aheadLast())
+        forgetAhead();
 }
 
 bool Modula2Lexer::styleViewAhead(int firstUnstyled, int lastLine)

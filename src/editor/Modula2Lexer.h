@@ -44,6 +44,10 @@ public:
     // Every style takes this font; bold and italic stay as each style has them.
     void setBaseFont(const QFont &font);
 
+    // Styles every line up to position's, however far below the view: for
+    // those who read styles off screen.
+    void styleTo(long position);
+
 private:
     using State = zelkated::Modula2Tokenizer::State;
     // Tokenizes the batch of lines from line (up to kBatchLines of them),
@@ -53,9 +57,8 @@ private:
     // Hands Scintilla the styles of the batch's first count lines.
     void commitBatch(int count);
     // Styles from line on, keeping each line's end state as its line state,
-    // until a line at or past lastLine ends in the state it had; returns the
-    // line after the last one styled.
-    int styleFrom(int line, int lastLine);
+    // until a line at or past lastLine ends in the state it had.
+    void styleFrom(int line, int lastLine);
     // Styles the lines in view when they start far below firstUnstyled; false
     // when the view is near enough to style everything above it as well.
     bool styleViewAhead(int firstUnstyled, int lastLine);

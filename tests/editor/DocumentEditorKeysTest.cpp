@@ -1,6 +1,8 @@
 // The document editor's keys, pressed through QTest on a shown editor.
 #include "ShownEditor.h"
 
+#include "editor/Modula2Lexer.h"
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -316,3 +318,19 @@ TEST_F(DocumentEditorKeys, ReadOnlyRefusesEveryEditingKey)
 }
 
 } // namespace
+
+// The view at the end of a long document leaves the lines above it unstyled;
+// matching must still pass over the brackets in their comments.
+TEST_F(DocumentEditorKeys, MatchBracketSkipsBracketsInCommentsFarAboveTheView)
+{
+    editor->setLexer(new Modula2Lexer(editor));
+    std::string text = "x := (\n";
+    for (int i = 0; i < 6000; ++i)
+        text += "(* ( *)\n";
+    text += ")";
+    load(text.c_str());
+    key(Qt::Key_End, Ctrl);
+    editor->viewport()->repaint();
+    key(Qt::Key_B, CtrlShift);
+    EXPECT_EQ(caret(), std::make_pair(1, 6));
+}
