@@ -189,7 +189,7 @@ void Modula2Lexer::styleFrom(int line, int lastLine)
     QsciScintilla *ed = editor();
     const int lineCount = int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
     State state = lineState(line - 1);
-    while (line < lineCount) {
+    while (line < lineCount && line <= lastLine + kFarLines) {
         tokenizeBatch(line, state);
         int count = 0;
         bool settled = false;

@@ -57,7 +57,9 @@ private:
     // Hands Scintilla the styles of the batch's first count lines.
     void commitBatch(int count);
     // Styles from line on, keeping each line's end state as its line state,
-    // until a line at or past lastLine ends in the state it had.
+    // until a line at or past lastLine ends in the state it had, or some
+    // thousands of lines past lastLine: a "(*" typed near the top of a long
+    // document leaves the rest to be styled when shown.
     void styleFrom(int line, int lastLine);
     // Styles the lines in view when they start far below firstUnstyled; false
     // when the view is near enough to style everything above it as well.

@@ -167,6 +167,19 @@ TEST_F(Modula2LexerTest, OpeningAndClosingACommentRestylesTheLinesBelow)
     EXPECT_LE(endStyled(), lineStart(21)) << "an edit that keeps the line's end state restyles that line only";
 }
 
+TEST_F(Modula2LexerTest, CommentOpenedInALongDocumentRestylesABoundedStretchBelow)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "x := y + 1; // note\n";
+    load(text);
+    insertAndStyleLine(3, "(*");
+    EXPECT_GT(endStyled(), lineStart(1000)) << "the lines below the view follow the new comment";
+    EXPECT_LT(endStyled(), lineStart(10000)) << "but not to the end of a long document";
+    m_editor.SendScintilla(Sci::SCI_COLOURISE, 0, -1L);
+    EXPECT_EQ(styles(), expectedStyles(text1252()));
+}
+
 TEST_F(Modula2LexerTest, StylesFollowTheBaseFontAndTheEditorColours)
 {
     const QColor navy(0, 0, 128);
