@@ -26,7 +26,7 @@
 namespace {
 
 constexpr std::size_t kTargetBytes = 20u << 20;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 
 struct Figures {
     double seconds = 0;
