@@ -21,10 +21,10 @@
 // styled alone: a scan for the comment state reaches the view's top, and the
 // lines above stay unstyled until they are shown. Scintilla's end of styling
 // stays at the first line not styled, so it always means what it says, and
-// every paint below it asks again; the lexer answers from what it keeps:
-// the lines styled ahead and the state at every kCheckpointLines-th line
-// that a scan has passed. Both hold until an edit at
-// or above them, which the editor's text notifications report.
+// every paint below it asks again; the lexer answers from what it keeps: the
+// lines styled ahead, and the state at every kCheckpointLines-th line that a
+// scan has passed. Both hold until an edit at or above them, which the
+// editor's text notifications report.
 class Modula2Lexer : public QsciLexerCustom
 {
     Q_OBJECT
