@@ -21,11 +21,13 @@ namespace {
 constexpr int kBatchLines = 1024;
 
 // A view whose top is this many lines or more below the first line not
-// styled is styled alone, ahead of the lines above it; scans for the state at
-// its top leave a checkpoint every so many lines, so that the next scan,
-// after a scroll up by a line, reads a few lines rather than the document.
+// styled is styled alone, ahead of the lines above it.
 constexpr int kFarLines = 4 * kBatchLines;
-constexpr int kCheckpointLines = kFarLines;
+
+// Scans for the state at the top of such a view leave a checkpoint every so
+// many lines, so that the next scan, after a scroll up by a line, reads a few
+// thousand lines rather than the document.
+constexpr int kCheckpointLines = 4096;
 
 const QColor kNavy(0, 0, 128);
 
@@ -215,10 +217,15 @@ bool Modula2Lexer::styleViewAhead(int firstUnstyled, int lastLine)
     QsciScintilla *ed = editor();
     if (!ed->isVisible())
         return false;
-    const int top = int(ed->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
-                                          ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE)));
+    const long firstVisible = ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const int top = int(ed->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, firstVisible));
     if (top > lastLine || top - firstUnstyled < kFarLines)
         return false;
+    // Only what is shown: a request for the whole document is answered with
+    // the view, and the lines below it wait to be shown as the lines above do.
+    const long visibleLines = ed->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    lastLine = std::min(lastLine, int(ed->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                                                        firstVisible + visibleLines)));
 
     if (m_aheadStates.empty() || top < m_aheadFirst || top > aheadLast() + 1) {
         m_aheadStates.clear();
@@ -277,6 +284,7 @@ int Modula2Lexer::aheadLast() const
 
 void Modula2Lexer::forgetAhead()
 {
+    m_aheadFirst = 0;
     m_aheadStates.clear();
 }
 
@@ -287,6 +295,12 @@ void Modula2Lexer::textModified(int position, int modificationType)
     // What lies before the edited line keeps its styles and states; from it
     // on, lines may have moved or changed.
     const int line = lineFromPosition(position);
+    // Scintilla lowers its end of styling to the edit, not to its line's
+    // start, and after an undo or a redo at the end of the document that
+    // asks for nothing: the tokens before the edit would keep their styles.
+    const long lineStart = editor()->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    if (editor()->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) > lineStart)
+        startStyling(int(lineStart));
     if (line <= m_aheadFirst)
         forgetAhead();
     else if (line <= aheadLast())

@@ -22,9 +22,10 @@
 // lines above stay unstyled until they are shown. Scintilla's end of styling
 // stays at the first line not styled, so it always means what it says, and
 // every paint below it asks again; the lexer answers from what it keeps: the
-// lines styled ahead, and the state at every kCheckpointLines-th line that a
-// scan has passed. Both hold until an edit at or above them, which the
-// editor's text notifications report.
+// lines styled ahead, which hold until an edit among or above them, and the
+// state at every kCheckpointLines-th line that a scan has passed, which holds
+// until an edit above that line. The editor's text notifications report the
+// edits.
 class Modula2Lexer : public QsciLexerCustom
 {
     Q_OBJECT
@@ -73,9 +74,7 @@ private:
     void textModified(int position, int modificationType);
     int lineFromPosition(long position) const;
     // Fills m_styles[at, at + utf8.size()) for one line without its break.
-    zelkated::Modula2Tokenizer::State styleLine(std::string_view utf8,
-                                                zelkated::Modula2Tokenizer::State start,
-                                                std::size_t at);
+    State styleLine(std::string_view utf8, State start, std::size_t at);
 
     long m_batchFrom = 0;  // where the batch of lines being styled starts
     std::string m_text;    // UTF-8 bytes of the batch

@@ -289,8 +289,35 @@ TEST_F(Modula2LexerViewTest, FarViewIsStyledAloneAsTheWholeTextStylesIt)
         EXPECT_EQ(shown, expected) << step.what;
     }
 
-    // Hidden, the editor styles every line it is asked for, as printing needs.
+    // Shown, a request for the whole document gets the view; hidden, the
+    // editor styles every line it is asked for, as printing needs.
+    m_editor.SendScintilla(Sci::SCI_COLOURISE, 0, -1L);
+    std::tie(shown, expected) = viewStyles();
+    EXPECT_EQ(shown, expected);
+    EXPECT_LT(endStyled(), lineStart(9000));
     m_editor.hide();
     m_editor.SendScintilla(Sci::SCI_COLOURISE, 0, -1L);
     EXPECT_EQ(styles(), expectedStyles(text1252()));
+}
+
+// Undo and redo leave Scintilla's end of styling at the edit itself, which at
+// the end of the document asks for nothing more; the tokens before the edit
+// must still change with it: "(" leaves a comment, "END" becomes a keyword.
+TEST_F(Modula2LexerViewTest, EditsAtTheDocumentEndRestyleTheirLine)
+{
+    for (const char *text : {"x := 1; (*", "IF a THEN ENDx"}) {
+        load(text, false);
+        m_editor.viewport()->repaint();
+        for (const char *step : {"delete the last character", "undo", "redo", "undo"}) {
+            if (step[0] == 'd') {
+                const int length = int(m_editor.SendScintilla(Sci::SCI_GETLENGTH));
+                m_editor.SendScintilla(Sci::SCI_SETSEL, length - 1, length);
+                m_editor.SendScintilla(Sci::SCI_REPLACESEL, uintptr_t(0), "");
+            } else {
+                m_editor.SendScintilla(step[0] == 'u' ? Sci::SCI_UNDO : Sci::SCI_REDO);
+            }
+            m_editor.viewport()->repaint();
+            EXPECT_EQ(styles(), expectedStyles(text1252())) << text << ": " << step;
+        }
+    }
 }
