@@ -50,6 +50,21 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
+// Some byte of the last line is styled as more than blank space, unless the
+// line holds only blanks.
+bool lastLineColoured(DocumentEditor &editor)
+{
+    const long from = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, editor.lines() - 1);
+    const long to = editor.length();
+    bool blank = true;
+    for (long pos = from; pos < to; ++pos) {
+        if (editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos) != 0)
+            return true;
+        blank = blank && static_cast<unsigned char>(editor.SendScintilla(QsciScintillaBase::SCI_GETCHARAT, pos)) <= ' ';
+    }
+    return blank;
+}
+
 // From handing the bytes to the editor to the last line drawn.
 Figures openAndGoToEnd(const std::string &source, bool coloured)
 {
@@ -74,8 +89,7 @@ Figures openAndGoToEnd(const std::string &source, bool coloured)
     const double cpuTook = cpuSeconds() - cpuBegin;
     if (editor.caretLine() != editor.lines())
         std::fprintf(stderr, "the caret did not reach the last line\n");
-    const long lastLineStart = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, editor.lines() - 1);
-    if (coloured && editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, lastLineStart) == 0)
+    if (coloured && !lastLineColoured(editor))
         std::fprintf(stderr, "the last line was drawn uncoloured\n");
     return {took.count(), cpuTook, double(peakKilobytes()) / 1024};
 }

@@ -219,7 +219,7 @@ TEST(Modula2TokenizerTest, StateAfterLinesIsTheStateTheTokenizerEndsIn)
         EXPECT_EQ(stateLineByLine(text, State::Normal), expected) << escaped(text);
     }
 
-    static constexpr char alphabet[] = "(*)/'.a \r\n\xF1";
+    static constexpr char alphabet[] = "(*)/'.a1x$# \r\n\xF1";
     std::mt19937 random(2);
     std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
     std::uniform_int_distribution<std::size_t> length(0, 30);
