@@ -251,30 +251,31 @@ bool Modula2Lexer::styleViewAhead(int firstUnstyled, int lastLine)
 State Modula2Lexer::stateBefore(int line, int firstUnstyled)
 {
     QsciScintilla *ed = editor();
-    // Line states below the first unstyled line are right; so is every
-    // checkpoint kept.
-    const auto scan = [ed](int from, State start, int to) {
-        const long begin = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, from);
-        const long end = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, to);
-        // The whole text in one piece: a range pointer would come back as a
-        // long, which cannot hold a pointer on 64-bit Windows.
-        const auto *text = static_cast<const char *>(ed->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-        return Modula2Tokenizer::stateAfterLines(std::string_view(text + begin, std::size_t(end - begin)), start);
-    };
-    const auto known = [&](int at) {
-        return at <= firstUnstyled ? lineState(at - 1) : m_checkpoints[std::size_t(at / kCheckpointLines)];
-    };
-    const int slot = line / kCheckpointLines;
+    // Line states below the first unstyled line are right, and so are the
+    // checkpoints kept; they stand at every multiple of kCheckpointLines up
+    // to the last one a scan passed, so the first unstyled line's block has
+    // one too.
     if (m_checkpoints.empty())
         m_checkpoints.push_back(State::Normal);
-    while (int(m_checkpoints.size()) <= slot) {
-        const int previous = (int(m_checkpoints.size()) - 1) * kCheckpointLines;
-        const int at = previous + kCheckpointLines;
-        const int from = std::max(previous, std::min(firstUnstyled, at));
-        m_checkpoints.push_back(at <= firstUnstyled ? lineState(at - 1) : scan(from, known(from), at));
+    while (int(m_checkpoints.size()) * kCheckpointLines <= firstUnstyled)
+        m_checkpoints.push_back(lineState(int(m_checkpoints.size()) * kCheckpointLines - 1));
+    const int slot = std::min(line / kCheckpointLines, int(m_checkpoints.size()) - 1);
+    int from = std::max(slot * kCheckpointLines, firstUnstyled);
+    State state = from == firstUnstyled ? lineState(from - 1) : m_checkpoints[std::size_t(slot)];
+
+    // The whole text in one piece: a range pointer would come back as a long,
+    // which cannot hold a pointer on 64-bit Windows.
+    const auto *text = static_cast<const char *>(ed->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    while (from < line) {
+        const int to = std::min(line, (from / kCheckpointLines + 1) * kCheckpointLines);
+        const long begin = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, from);
+        const long end = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, to);
+        state = Modula2Tokenizer::stateAfterLines(std::string_view(text + begin, std::size_t(end - begin)), state);
+        from = to;
+        if (from == int(m_checkpoints.size()) * kCheckpointLines)
+            m_checkpoints.push_back(state);
     }
-    const int from = std::max(slot * kCheckpointLines, std::min(firstUnstyled, line));
-    return scan(from, known(from), line);
+    return state;
 }
 
 int Modula2Lexer::aheadLast() const
