@@ -127,7 +127,7 @@ BuildScript toolScript(const ScriptInputs &in, PathRules rules, bool batchClears
         lines.push_back("cd " + shellQuoted(sourceDir));
     }
     const std::string module = ModuleName(in.sourcePath, rules);
-    const std::string capture = dirWithSeparator(in.executablePath, rules) + std::string(captureFile);
+    const std::string capture = capturePath(in.executablePath, rules);
     for (const auto &call : calls) {
         lines.push_back(quoted(in.compilerDir + rules.separator() + std::string(call.tool), rules) + ' '
                         + quoted(module, rules) + std::string(call.option) + std::string(call.redirection)
@@ -141,6 +141,11 @@ BuildScript toolScript(const ScriptInputs &in, PathRules rules, bool batchClears
 std::string BuildScript::text() const
 {
     return joinLines(lines, lineBreak);
+}
+
+std::string capturePath(const std::string &executablePath, PathRules rules)
+{
+    return dirWithSeparator(executablePath, rules) + std::string(captureFile);
 }
 
 BuildScript compileScript(const ScriptInputs &inputs, PathRules rules)

@@ -29,6 +29,10 @@ struct BuildScript {
     std::string text() const;
 };
 
+// Where the compile and link scripts send the toolchain's messages: a file
+// beside our own executable.
+std::string capturePath(const std::string &executablePath, PathRules rules);
+
 BuildScript compileScript(const ScriptInputs &inputs, PathRules rules);
 BuildScript linkScript(const ScriptInputs &inputs, PathRules rules);
 BuildScript runScript(const ScriptInputs &inputs, PathRules rules);

@@ -75,6 +75,8 @@ public:
     zelkated::LineBreak lineBreak() const { return m_lineBreak; }
     void setText(const QString &text) override;
     void clear() override;
+    // Line line (from 0) as Windows-1252 bytes, without its line break.
+    std::string lineText(int line) const;
 
     // Caret line and column count from 1; the column counts characters and
     // includes the part of it past the line's end.
@@ -168,7 +170,6 @@ private:
     int lineCount() const;
     long lineStart(int line) const;
     long lineEnd(int line) const;
-    std::string lineText(int line) const; // Windows-1252 bytes
     int lineLength(int line) const;
     TextPoint pointOf(Place place) const;
     Place placeOf(TextPoint point) const;

@@ -6,11 +6,13 @@
 #include "core/LibraryPath.h"
 #include "core/LineSplit.h"
 #include "core/MessagePosition.h"
+#include "core/RegularFile.h"
 #include "core/Text1252.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
 #include "ui/BusyWait.h"
 #include "ui/DocumentTab.h"
+#include "ui/EventHook.h"
 #include "ui/Uparam.h"
 
 #include <QDir>
@@ -22,7 +24,6 @@
 #include <QTabWidget>
 #include <QTextBlock>
 
-#include <functional>
 
 using namespace zelkated;
 
@@ -50,22 +51,6 @@ ScriptInputs scriptInputs(const QString &sourcePath, const std::string &compiler
     return {osBytes(sourcePath), compilerDir, GetLibraryPath(), osBytes(parameters), platform::executablePath()};
 }
 
-// The capture file's bytes; nullopt when it is missing or unreadable. Only
-// a regular file is opened: opening a FIFO would wait for a writer for ever.
-std::optional<std::string> readCaptureFile(const std::string &path)
-{
-    const QString name = fromOsBytes(path);
-    if (!QFileInfo(name).isFile())
-        return std::nullopt;
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes.toStdString();
-}
-
 // A place that a script redirects to but that is not a regular file (a
 // FIFO) would hold the script at its redirection for ever.
 bool blocksRedirection(const std::string &path)
@@ -73,32 +58,6 @@ bool blocksRedirection(const std::string &path)
     const QFileInfo info(fromOsBytes(path));
     return info.exists() && !info.isFile();
 }
-
-// Hands double-clicks on the messages pane to jump, which tells whether it
-// took the click; a click it leaves goes on to the pane.
-class DoubleClickFilter : public QObject
-{
-public:
-    using Jump = std::function<bool(QPoint)>;
-
-    DoubleClickFilter(QObject *parent, Jump jump)
-        : QObject(parent)
-        , m_jump(std::move(jump))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::MouseButtonDblClick)
-            return false;
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        return mouse->button() == Qt::LeftButton && m_jump(mouse->position().toPoint());
-    }
-
-private:
-    Jump m_jump;
-};
 
 } // namespace
 
@@ -127,7 +86,7 @@ void TfrmZelkatEd::tbCompLinkClick(QObject *sender)
 
     const ScriptInputs inputs = scriptInputs(path, CompilerDir);
     m_buildDir = dirWithSeparator(inputs.sourcePath, platform::pathRules());
-    const std::string capturePath = fileBesideExecutable("comp.tmp");
+    const std::string capturePath = zelkated::capturePath(inputs.executablePath, platform::pathRules());
     const auto reportNoCapture = [&] {
         memMensajes->appendPlainText("Problemas al recojer la información del compilador");
         memMensajes->appendPlainText(fromOsBytes(fileBesideExecutable("")));
@@ -142,7 +101,8 @@ void TfrmZelkatEd::tbCompLinkClick(QObject *sender)
         memMensajes->appendPlainText("Error al llamar al compilador");
         return;
     }
-    const auto capture = readCaptureFile(capturePath);
+    // Only a regular file is read: a FIFO would wait for a writer for ever.
+    const auto capture = readRegularFile(capturePath);
     if (!capture) {
         reportNoCapture();
         return;
@@ -208,10 +168,7 @@ bool TfrmZelkatEd::jumpToMessage(const QString &messageLine)
 
     DocumentEditor *editor = document->editor();
     const int line = std::min(position->line, editor->lines()) - 1;
-    std::string lineBytes = to1252FromUtf8(editor->text(line).toStdString());
-    if (const auto lineEnd = lineBytes.find_first_of("\r\n"); lineEnd != std::string::npos)
-        lineBytes.resize(lineEnd);
-    editor->setCursorPosition(line, characterIndexOfColumn(lineBytes, position->column, MessageTabStop));
+    editor->setCursorPosition(line, characterIndexOfColumn(editor->lineText(line), position->column, MessageTabStop));
     editor->ensureCursorVisible();
     editor->setFocus();
     return true;
@@ -219,7 +176,12 @@ bool TfrmZelkatEd::jumpToMessage(const QString &messageLine)
 
 void TfrmZelkatEd::bindBuildCommands()
 {
-    memMensajes->viewport()->installEventFilter(new DoubleClickFilter(memMensajes, [this](QPoint at) {
-        return jumpToMessage(memMensajes->cursorForPosition(at).block().text());
-    }));
+    // A double-click on a line with no position goes on to the pane.
+    new EventHook(memMensajes->viewport(), [this](QEvent *event) {
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        return mouse->button() == Qt::LeftButton
+               && jumpToMessage(memMensajes->cursorForPosition(mouse->position().toPoint()).block().text());
+    });
 }

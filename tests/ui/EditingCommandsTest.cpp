@@ -242,7 +242,7 @@ TEST_F(EditingCommandsTest, FindReachesAHitMegabytesBelow)
 {
     std::string text;
     for (int line = 0; line < 200000; ++line)
-        text += "\xF1and\xFA\r\n";
+        text += "\xF1" "and\xFA\r\n";
     text += "x \xC1rbol\r\n";
     DocumentEditor *editor = document(text);
     window->FindDialog->setFindText(QString::fromUtf8("árbol"));
