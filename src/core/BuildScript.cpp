@@ -37,9 +37,19 @@ std::string batchText(std::string_view value)
     return text;
 }
 
+// No Windows folder or file name holds a double quote, so one can come only
+// from a crafted settings file or environment; within quotes it would end
+// them early and let the rest run as a command.
+std::string withoutDoubleQuotes(std::string_view value)
+{
+    std::string text;
+    std::copy_if(value.begin(), value.end(), std::back_inserter(text), [](char c) { return c != '"'; });
+    return text;
+}
+
 std::string batchQuoted(std::string_view value)
 {
-    return '"' + batchText(value) + '"';
+    return '"' + batchText(withoutDoubleQuotes(value)) + '"';
 }
 
 bool holdsBatchMetacharacter(std::string_view value)
@@ -66,12 +76,9 @@ std::string batchCommandWord(std::string_view value)
     return plain ? batchText(value) : batchQuoted(value);
 }
 
-// No Windows folder name holds a double quote, so one can come only from a
-// crafted settings file or environment; it would end SET "M2LIB=..." early.
 std::string batchLibraryLine(std::string_view libraryDir)
 {
-    std::string value;
-    std::copy_if(libraryDir.begin(), libraryDir.end(), std::back_inserter(value), [](char c) { return c != '"'; });
+    const std::string value = withoutDoubleQuotes(libraryDir);
     return holdsBatchMetacharacter(value) ? "SET \"M2LIB=" + batchText(value) + '"' : "SET M2LIB=" + batchText(value);
 }
 

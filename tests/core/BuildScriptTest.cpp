@@ -166,7 +166,10 @@ TEST(BuildScript, EdgeCasesAndSafeForms)
         {"= in module name", runScript, win, winInputs(R"(C:\SRC\=calc.MOD)"), 4, R"("=calc"  uno dos)"},
         {"@ in module name", runScript, win, winInputs(R"(C:\SRC\@calc.MOD)"), 4, R"("@calc"  uno dos)"},
         {"blank in module name", runScript, win, winInputs(R"(C:\SRC\calc x.MOD)"), 4, R"("calc x"  uno dos)"},
-        // Batch: no double quote survives in the library value, so none ends SET "M2LIB=..." early.
+        // Batch: no double quote survives in a quoted piece or the library value, so none ends its quotes early.
+        {"quote and & in compiler folder", compileScript, win,
+         winWith(R"(C:\SRC\HOLA.MOD)", R"(C:\x" & calc & ")", "L", ""), 4,
+         R"("C:\x & calc & \GENMAKE.EXE" "HOLA" >> "C:\ZELKAT\comp.tmp")"},
         {"quote and & in library", compileScript, win, winWith(R"(C:\SRC\HOLA.MOD)", "", R"(C:\L" & calc & ")", ""),
          2, R"(SET "M2LIB=C:\L & calc & ")"},
         {"quote alone in library", linkScript, win, winWith(R"(C:\SRC\HOLA.MOD)", "", R"(C:\"L")", ""), 3,
