@@ -4,12 +4,12 @@
 #include "core/BuildCommands.h"
 #include "core/ExecutableDir.h"
 #include "core/LibraryPath.h"
-#include "core/LineSplit.h"
 #include "core/MessagePosition.h"
 #include "core/RegularFile.h"
 #include "core/Text1252.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
+#include "editor/DocumentText.h"
 #include "ui/BusyWait.h"
 #include "ui/DocumentTab.h"
 #include "ui/EventHook.h"
@@ -107,13 +107,13 @@ void TfrmZelkatEd::tbCompLinkClick(QObject *sender)
         reportNoCapture();
         return;
     }
-    QStringList lines;
-    for (const std::string &line : splitLines(*capture, NulByte::EndsText).lines)
-        lines << QString::fromStdString(toUtf8From1252(line));
-    // Added in one piece: an empty pane takes an empty line appended on its
-    // own for no line at all, so a leading empty line would be lost.
-    if (!lines.isEmpty())
-        memMensajes->appendPlainText(lines.join('\n'));
+    // Read as a document is, up to its first NUL, and added in one piece: an
+    // empty pane takes an empty line appended on its own for no line at all,
+    // so a leading empty line would be lost.
+    const std::string_view bytes(*capture);
+    const EditorText text = editorTextFromFile(bytes.substr(0, bytes.find('\0')));
+    if (!text.noLines)
+        memMensajes->appendPlainText(QString::fromStdString(text.utf8));
     platform::deleteFile(capturePath);
 }
 
