@@ -3,6 +3,7 @@
 
 #include "core/FoldedFind.h"
 #include "core/LineSplit.h"
+#include "core/Text1252.h"
 #include "core/platform/Platform.h"
 
 #include <algorithm>
@@ -38,11 +39,8 @@ bool fileContains(std::string_view bytes, const FoldedFinder &finder, bool textH
 bool isDefinitionFileName(std::string_view name)
 {
     constexpr std::string_view extension = ".def";
-    if (name.size() < extension.size())
-        return false;
-    const std::string_view tail = name.substr(name.size() - extension.size());
-    return std::equal(tail.begin(), tail.end(), extension.begin(),
-                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a + 32) : a) == b; });
+    return name.size() >= extension.size()
+           && equalIgnoringCase1252(name.substr(name.size() - extension.size()), extension);
 }
 
 LibrarySearch::LibrarySearch(std::string libraryDir)

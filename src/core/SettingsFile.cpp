@@ -18,16 +18,6 @@
 namespace zelkated {
 namespace {
 
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerCase1252(a[i]) != lowerCase1252(b[i]))
-            return false;
-    return true;
-}
-
 // A random name keeps a leftover of an interrupted save, or a file of the
 // user's, from being taken for ours.
 std::string unusedNameBeside(const std::string &path)
@@ -73,7 +63,7 @@ std::string settingsValue(std::string_view text, std::string_view key)
 {
     std::optional<std::string> value;
     forEachEntry(text, [&](std::string_view name, std::string_view entryValue) {
-        if (equalIgnoringCase(name, key))
+        if (equalIgnoringCase1252(name, key))
             value = std::string(entryValue);
         return value.has_value();
     });
@@ -118,7 +108,7 @@ Settings parseSettings(std::string_view text)
     std::size_t found = 0;
     forEachEntry(text, [&](std::string_view name, std::string_view value) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
-            if (!values[k] && equalIgnoringCase(name, keys[k])) {
+            if (!values[k] && equalIgnoringCase1252(name, keys[k])) {
                 values[k] = value;
                 ++found;
             }

@@ -62,6 +62,16 @@ const std::array<unsigned char, 256> &lowerCaseTable1252()
     return table;
 }
 
+bool equalIgnoringCase1252(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerCase1252(a[i]) != lowerCase1252(b[i]))
+            return false;
+    return true;
+}
+
 char32_t codePointOf1252(unsigned char byte)
 {
     return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char32_t(byte);

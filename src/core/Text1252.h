@@ -25,6 +25,9 @@ void append1252FromUtf8(std::string &out, std::string_view utf8);
 // other byte unchanged.
 unsigned char lowerCase1252(unsigned char byte);
 
+// Whether a and b hold the same bytes after lowerCase1252.
+bool equalIgnoringCase1252(std::string_view a, std::string_view b);
+
 // lowerCase1252 of every byte, indexed by the byte: the fold of a search loop.
 const std::array<unsigned char, 256> &lowerCaseTable1252();
 
