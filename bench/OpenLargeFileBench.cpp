@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -94,18 +95,28 @@ Figures openAndGoToEnd(const std::string &source, bool coloured)
     return {took.count(), cpuTook, double(peakKilobytes()) / 1024};
 }
 
+// The three figures a child run of this program prints; nullopt when it
+// fails or prints fewer.
+std::optional<std::array<double, 3>> figuresFromChild(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    std::array<double, 3> figures{};
+    if (!child.waitForFinished(-1) || child.exitCode() != 0
+        || std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf", &figures[0], &figures[1],
+                       &figures[2])
+               != 3)
+        return std::nullopt;
+    return figures;
+}
+
 // One opening in a fresh process of this program, so that its peak memory is
 // that opening's alone.
 Figures openInChild(bool coloured, const QString &root)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {"--open", coloured ? "coloured" : "plain", root});
-    Figures figures{-1, -1, -1};
-    if (child.waitForFinished(-1) && child.exitCode() == 0)
-        std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf", &figures.seconds,
-                    &figures.cpuSeconds, &figures.peakMegabytes);
-    return figures;
+    const auto figures = figuresFromChild({"--open", coloured ? "coloured" : "plain", root});
+    return figures ? Figures{(*figures)[0], (*figures)[1], (*figures)[2]} : Figures{-1, -1, -1};
 }
 
 void printSpread(const char *what, std::vector<double> ratios, double goal)
@@ -163,16 +174,10 @@ bool writeFile(const QString &path, const std::string &bytes)
 
 std::optional<LoadSave> measureInChild(const QString &file)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {"--load-save", file});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+    const auto figures = figuresFromChild({"--load-save", file});
+    if (!figures)
         return std::nullopt;
-    LoadSave figures;
-    if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf", &figures.load, &figures.save,
-                    &figures.peakMegabytes) != 3)
-        return std::nullopt;
-    return figures;
+    return LoadSave{(*figures)[0], (*figures)[1], (*figures)[2]};
 }
 
 // 100 MB of gm2's sources against 100 MB of line breaks only, one fresh
