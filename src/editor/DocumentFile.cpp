@@ -3,16 +3,16 @@
 
 #include "core/RegularFile.h"
 #include "editor/DocumentEditor.h"
+#include "editor/QtBytes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSaveFile>
 
 bool loadDocumentFile(DocumentEditor *editor, const QString &path)
 {
     // Only a regular file is read: a FIFO or a device could hold the window
     // up for ever.
-    const auto bytes = zelkated::readRegularFile(QFile::encodeName(path).toStdString());
+    const auto bytes = zelkated::readRegularFile(nativePath(path));
     if (!bytes)
         return false;
     editor->setDocumentBytes(*bytes);

@@ -1,7 +1,7 @@
 // The document editor's undo history of limited length, its modified flag, and loading whole texts.
 #include "editor/DocumentEditor.h"
 
-#include "core/Text1252.h"
+#include "editor/QtBytes.h"
 
 #include <algorithm>
 
@@ -111,8 +111,7 @@ std::string DocumentEditor::documentBytes() const
 
 void DocumentEditor::setText(const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    setDocumentBytes(zelkated::to1252FromUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+    setDocumentBytes(to1252(text));
 }
 
 void DocumentEditor::clear()

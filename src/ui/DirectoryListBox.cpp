@@ -2,6 +2,7 @@
 #include "ui/DirectoryListBox.h"
 
 #include "core/platform/Platform.h"
+#include "editor/QtBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +43,7 @@ public:
 
 QString currentDirectory()
 {
-    return QFile::decodeName(QByteArray::fromStdString(platform::currentDirectory()));
+    return fromNativePath(platform::currentDirectory());
 }
 
 bool sameDirectory(const QString &a, const QString &b)
@@ -77,7 +78,7 @@ void DirectoryListBox::setDirectory(const QString &dir)
 {
     if (dir.isEmpty() || sameDirectory(dir, m_directory))
         return;
-    if (!platform::setCurrentDirectory(QFile::encodeName(dir).toStdString()))
+    if (!platform::setCurrentDirectory(nativePath(dir)))
         throw std::runtime_error(QFile::encodeName("No se puede entrar en la carpeta " + dir).toStdString());
     m_directory = currentDirectory();
     rebuild();

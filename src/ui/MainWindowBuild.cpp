@@ -6,24 +6,22 @@
 #include "core/LibraryPath.h"
 #include "core/MessagePosition.h"
 #include "core/RegularFile.h"
-#include "core/Text1252.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentText.h"
+#include "editor/QtBytes.h"
 #include "ui/BusyWait.h"
 #include "ui/DocumentTab.h"
 #include "ui/EventHook.h"
 #include "ui/Uparam.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTextBlock>
-
 
 using namespace zelkated;
 
@@ -33,29 +31,19 @@ namespace {
 // next multiple of eight, as the compiler counts them.
 constexpr int MessageTabStop = 8;
 
-std::string osBytes(const QString &path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-QString fromOsBytes(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
 // What a script is made of, read now. The run parameters share the script's
 // line with the paths, so they are written in the same encoding as the paths.
 ScriptInputs scriptInputs(const QString &sourcePath, const std::string &compilerDir)
 {
     const QString parameters = frmParams ? frmParams->edParams->text() : QString();
-    return {osBytes(sourcePath), compilerDir, GetLibraryPath(), osBytes(parameters), platform::executablePath()};
+    return {nativePath(sourcePath), compilerDir, GetLibraryPath(), nativePath(parameters), platform::executablePath()};
 }
 
 // A place that a script redirects to but that is not a regular file (a
 // FIFO) would hold the script at its redirection for ever.
 bool blocksRedirection(const std::string &path)
 {
-    const QFileInfo info(fromOsBytes(path));
+    const QFileInfo info(fromNativePath(path));
     return info.exists() && !info.isFile();
 }
 
@@ -89,7 +77,7 @@ void TfrmZelkatEd::tbCompLinkClick(QObject *sender)
     const std::string capturePath = zelkated::capturePath(inputs.executablePath, platform::pathRules());
     const auto reportNoCapture = [&] {
         memMensajes->appendPlainText("Problemas al recojer la información del compilador");
-        memMensajes->appendPlainText(fromOsBytes(fileBesideExecutable("")));
+        memMensajes->appendPlainText(fromNativePath(fileBesideExecutable("")));
     };
     if (blocksRedirection(capturePath)) {
         reportNoCapture();
@@ -142,10 +130,10 @@ bool TfrmZelkatEd::jumpToMessage(const QString &messageLine)
 {
     // The pane holds the capture's 1252 bytes decoded one to one, so the
     // file name comes back as the bytes the toolchain wrote.
-    const auto position = parseMessagePosition(to1252FromUtf8(messageLine.toStdString()));
+    const auto position = parseMessagePosition(to1252(messageLine));
     if (!position || m_buildDir.empty())
         return false;
-    const QFileInfo target(fromOsBytes(messageFilePath(position->file, m_buildDir, platform::pathRules())));
+    const QFileInfo target(fromNativePath(messageFilePath(position->file, m_buildDir, platform::pathRules())));
     const QString wanted = target.canonicalFilePath();
     if (wanted.isEmpty())
         return false;

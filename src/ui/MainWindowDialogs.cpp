@@ -3,13 +3,12 @@
 
 #include "core/LibraryPath.h"
 #include "core/SettingsFile.h"
-#include "core/Text1252.h"
 #include "editor/DocumentEditor.h"
+#include "editor/QtBytes.h"
 #include "ui/DirectoryListBox.h"
 #include "ui/Uacercade.h"
 #include "ui/Uconfig.h"
 
-#include <QFile>
 #include <QLineEdit>
 
 #include <exception>
@@ -18,23 +17,13 @@ using namespace zelkated;
 
 namespace {
 
-QString fromNative(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string toNative(const QString &path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
 } // namespace
 
 void TfrmZelkatEd::tbConfigClick(QObject *)
 {
     try {
-        frmConfig->dlbCompilador->setDirectory(fromNative(CompilerDir));
-        frmConfig->dlbLibrerias->setDirectory(fromNative(GetLibraryPath()));
+        frmConfig->dlbCompilador->setDirectory(fromNativePath(CompilerDir));
+        frmConfig->dlbLibrerias->setDirectory(fromNativePath(GetLibraryPath()));
         frmConfig->edSize->setText(QString::number(ProgramEdit->fontPointSize()));
     } catch (const std::exception &) {
         // The first step that fails ends the pre-fill silently; the controls
@@ -44,10 +33,10 @@ void TfrmZelkatEd::tbConfigClick(QObject *)
     // the controls happen to show (the start-up folder and 12, say).
     if (frmConfig->exec() != QDialog::Accepted)
         return;
-    CompilerDir = toNative(frmConfig->dlbCompilador->directory());
-    SetLibraryPath(toNative(frmConfig->dlbLibrerias->directory()));
+    CompilerDir = nativePath(frmConfig->dlbCompilador->directory());
+    SetLibraryPath(nativePath(frmConfig->dlbLibrerias->directory()));
     // Kept as read, whatever whole number; the editors draw it clamped.
-    ProgramEdit->setFontPointSize(parseFontSize(to1252FromUtf8(frmConfig->edSize->text().toStdString())));
+    ProgramEdit->setFontPointSize(parseFontSize(to1252(frmConfig->edSize->text())));
 }
 
 void TfrmZelkatEd::AcercadeClick(QObject *)

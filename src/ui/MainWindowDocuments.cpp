@@ -6,13 +6,13 @@
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentFile.h"
+#include "editor/QtBytes.h"
 #include "ui/DocumentTab.h"
 #include "ui/StatusBar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,13 +25,12 @@ namespace {
 
 QString fileNamePartOf(const QString &path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(
-        fileNamePart(QFile::encodeName(path).toStdString(), platform::pathRules())));
+    return fromNativePath(fileNamePart(nativePath(path), platform::pathRules()));
 }
 
 QString templatePath()
 {
-    return QFile::decodeName(QByteArray::fromStdString(fileBesideExecutable("nuevo.txt")));
+    return fromNativePath(fileBesideExecutable("nuevo.txt"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/TextSearch.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
+#include "editor/QtBytes.h"
 #include "ui/DocumentPrinter.h"
 #include "ui/DocumentTab.h"
 #include "ui/FindDialog.h"
@@ -21,12 +22,6 @@ namespace {
 enum ClipboardTag { Cut = 1, Copy = 2, Paste = 3 };
 
 constexpr long kFindBlockBytes = 1 << 20;
-
-std::string to1252(const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    return to1252FromUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size())));
-}
 
 } // namespace
 

@@ -3,14 +3,13 @@
 
 #include "core/LibraryPath.h"
 #include "core/LibrarySearch.h"
-#include "core/Text1252.h"
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentFile.h"
+#include "editor/QtBytes.h"
 #include "ui/DocumentTab.h"
 #include "ui/EventHook.h"
 #include "ui/FindDialog.h"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,15 +18,6 @@
 #include <exception>
 
 using namespace zelkated;
-
-namespace {
-
-std::string to1252(const QString &text)
-{
-    return to1252FromUtf8(text.toStdString());
-}
-
-} // namespace
 
 // The search box's typed characters and the list's double-clicks reach their
 // handlers; Enter in the list is left to the list and opens nothing.
@@ -65,7 +55,7 @@ void TfrmZelkatEd::edFindDefKeyPress(QObject *, QChar &key)
 void TfrmZelkatEd::SearchLibraries()
 {
     LibrarySearch(GetLibraryPath()).run(to1252(edFindDef->text()), [this](const std::string &name) {
-        lbDef->addItem(QFile::decodeName(QByteArray::fromStdString(name)));
+        lbDef->addItem(fromNativePath(name));
     });
 }
 
@@ -79,7 +69,7 @@ void TfrmZelkatEd::ProgramEditKeyDown(QObject *sender, int key, Qt::KeyboardModi
     QByteArray word = editor->wordAtCaret();
     if (word.size() > 1 && (word.endsWith(';') || word.endsWith('(')))
         word.chop(1);
-    edFindDef->setText(QString::fromStdString(toUtf8From1252(word.toStdString())));
+    edFindDef->setText(from1252(word.toStdString()));
     QChar enter('\r');
     edFindDefKeyPress(edFindDef, enter);
 }
@@ -111,8 +101,8 @@ bool TfrmZelkatEd::openLibraryEntry(DocumentTab *document)
     if (selected.isEmpty())
         return false;
     const QString entry = selected.front()->text();
-    const std::string path = LibrarySearch(GetLibraryPath()).pathOf(QFile::encodeName(entry).toStdString());
-    document->setPath(QFile::decodeName(QByteArray::fromStdString(path)));
+    const std::string path = LibrarySearch(GetLibraryPath()).pathOf(nativePath(entry));
+    document->setPath(fromNativePath(path));
     DocumentEditor *editor = document->editor();
     if (!loadDocumentFile(editor, document->path()))
         return false;
