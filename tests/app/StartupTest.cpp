@@ -5,6 +5,7 @@
 #include "editor/DocumentEditor.h"
 #include "support/FileBytes.h"
 #include "support/ModalAnswerer.h"
+#include "support/SavedVariables.h"
 #include "ui/StatusBar.h"
 #include "ui/Uzelkated.h"
 
@@ -28,21 +29,16 @@ class Startup : public testing::Test
 protected:
     void SetUp() override
     {
-        m_savedLibrary = platform::environmentVariable("M2LIB");
         platform::unsetEnvironmentVariable("M2LIB");
         platform::deleteFile(settingsFilePath());
     }
     void TearDown() override
     {
         platform::deleteFile(settingsFilePath());
-        if (m_savedLibrary)
-            platform::setEnvironmentVariable("M2LIB", *m_savedLibrary);
-        else
-            platform::unsetEnvironmentVariable("M2LIB");
     }
 
 private:
-    std::optional<std::string> m_savedLibrary;
+    SavedVariables m_savedLibrary{"M2LIB"};
 };
 
 } // namespace

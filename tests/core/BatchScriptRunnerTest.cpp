@@ -5,6 +5,7 @@
 
 #include "core/BuildSandbox.h"
 #include "support/FileBytes.h"
+#include "support/SavedVariables.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +17,6 @@ using namespace zelkated::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The variables a test changes, restored when it ends.
-class SavedVariables {
-public:
-    explicit SavedVariables(std::initializer_list<const char *> names)
-    {
-        for (const char *name : names)
-            m_saved.emplace_back(name, platform::environmentVariable(name));
-    }
-    ~SavedVariables()
-    {
-        for (const auto &[name, value] : m_saved) {
-            if (value)
-                platform::setEnvironmentVariable(name, *value);
-            else
-                platform::unsetEnvironmentVariable(name);
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-};
 
 } // namespace
 

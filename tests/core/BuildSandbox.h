@@ -2,12 +2,11 @@
 #pragma once
 
 #include "core/platform/Platform.h"
+#include "support/SavedVariables.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <random>
 #include <string>
 
@@ -31,20 +30,14 @@ protected:
     void SetUp() override
     {
         m_savedCwd = std::filesystem::current_path();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-            m_savedDisplay[name] = platform::environmentVariable(name);
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"})
             platform::unsetEnvironmentVariable(name);
-        }
         m_root = makeUniqueDirectory(std::filesystem::temp_directory_path(), "zelkated-build-");
     }
 
     void TearDown() override
     {
         std::filesystem::current_path(m_savedCwd);
-        for (const auto &[name, value] : m_savedDisplay) {
-            if (value)
-                platform::setEnvironmentVariable(name, *value);
-        }
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }
@@ -53,7 +46,7 @@ protected:
 
 private:
     std::filesystem::path m_savedCwd;
-    std::map<std::string, std::optional<std::string>> m_savedDisplay;
+    SavedVariables m_savedDisplay{"DISPLAY", "WAYLAND_DISPLAY"};
 };
 
 } // namespace zelkated::test

@@ -2,12 +2,12 @@
 #include "core/LibraryPath.h"
 
 #include "core/platform/Platform.h"
+#include "support/SavedVariables.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <random>
 
 using namespace zelkated;
@@ -16,13 +16,8 @@ namespace fs = std::filesystem;
 // Every test leaves M2LIB as the process had it, set, empty or unset.
 class LibraryPath : public testing::Test {
 protected:
-    void SetUp() override { m_saved = platform::environmentVariable("M2LIB"); }
     void TearDown() override
     {
-        if (m_saved)
-            platform::setEnvironmentVariable("M2LIB", *m_saved);
-        else
-            platform::unsetEnvironmentVariable("M2LIB");
         if (!m_dir.empty())
             fs::remove_all(m_dir);
     }
@@ -43,7 +38,7 @@ protected:
         return fs::equivalent(value, dir, error);
     }
 
-    std::optional<std::string> m_saved;
+    SavedVariables m_saved{"M2LIB"};
     fs::path m_dir;
 };
 

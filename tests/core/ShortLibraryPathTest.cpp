@@ -2,6 +2,7 @@
 #include "core/LibraryPath.h"
 
 #include "core/BuildSandbox.h"
+#include "support/SavedVariables.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ bool hasShortShape(const fs::path &component)
 // them, "MISLIB~1"): the shape and the folder named are tested, not the names.
 TEST(ShortLibraryPath, LongNamesBecomeShortNamesOfTheSameFolder)
 {
-    const auto saved = platform::environmentVariable("M2LIB");
+    const SavedVariables saved{"M2LIB"};
     const fs::path root = makeUniqueDirectory(fs::temp_directory_path(), "zelkated-biblioteca-");
     const fs::path dir = root / "Mis librerias de Modula-2.definiciones";
     fs::create_directories(dir);
@@ -49,8 +50,4 @@ TEST(ShortLibraryPath, LongNamesBecomeShortNamesOfTheSameFolder)
     EXPECT_EQ(GetLibraryPath(), shortForm);
 
     fs::remove_all(root);
-    if (saved)
-        platform::setEnvironmentVariable("M2LIB", *saved);
-    else
-        platform::unsetEnvironmentVariable("M2LIB");
 }

@@ -6,6 +6,7 @@
 #include "editor/DocumentEditor.h"
 #include "support/FileBytes.h"
 #include "support/ModalAnswerer.h"
+#include "support/SavedVariables.h"
 #include "ui/BusyWait.h"
 #include "ui/DocumentTab.h"
 #include "ui/Uparam.h"
@@ -26,7 +27,6 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <map>
 
 namespace {
 
@@ -72,11 +72,8 @@ protected:
     {
         m_savedCwd = QDir::currentPath();
         // A run would open a terminal where there is a display.
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-            if (const char *value = std::getenv(name))
-                m_savedDisplay[name] = value;
-            unsetenv(name);
-        }
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"})
+            zelkated::platform::unsetEnvironmentVariable(name);
         QFile::remove(capturePath());
         MainWindowTest::SetUp();
         ASSERT_TRUE(root.isValid());
@@ -96,8 +93,6 @@ protected:
             delete window->PageControl->widget(0);
         QFile::remove(capturePath());
         QDir::setCurrent(m_savedCwd);
-        for (const auto &[name, value] : m_savedDisplay)
-            setenv(name.c_str(), value.c_str(), 1);
     }
 
     static QString capturePath() { return besideExecutable("comp.tmp"); }
@@ -152,7 +147,7 @@ protected:
 
 private:
     QString m_savedCwd;
-    std::map<std::string, std::string> m_savedDisplay;
+    SavedVariables m_savedDisplay{"DISPLAY", "WAYLAND_DISPLAY"};
 };
 
 TEST_F(BuildCommandsTest, TheCaptureReachesThePaneLineByLineIn1252AndIsDeleted)

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "support/ModalAnswerer.h"
+#include "support/SavedVariables.h"
 #include "ui/Uacercade.h"
 #include "ui/Uconfig.h"
 
@@ -25,10 +26,6 @@ protected:
         frmAcercaDe = nullptr;
         frmConfig = nullptr;
         QDir::setCurrent(m_savedDirectory);
-        if (m_savedLibrary.isNull())
-            qunsetenv("M2LIB");
-        else
-            qputenv("M2LIB", m_savedLibrary);
     }
 
     // Runs a menu item or tool button whose modal the queued answers close.
@@ -42,5 +39,5 @@ protected:
 
 private:
     QString m_savedDirectory = QDir::currentPath();
-    QByteArray m_savedLibrary = qgetenv("M2LIB");
+    SavedVariables m_savedLibrary{"M2LIB"};
 };

@@ -6,6 +6,7 @@
 #include "editor/DocumentEditor.h"
 #include "support/FileBytes.h"
 #include "support/ModalAnswerer.h"
+#include "support/SavedVariables.h"
 #include "ui/DocumentTab.h"
 
 #include <QLineEdit>
@@ -13,7 +14,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include <optional>
 
 namespace {
 
@@ -29,7 +29,6 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        m_savedLibrary = zelkated::platform::environmentVariable("M2LIB");
         ASSERT_TRUE(m_library.isValid());
         writeFileBytes(libraryFile("InOut.DEF").toStdString(), kInOut);
         writeFileBytes(libraryFile("StrIO.def").toStdString(), kStrIO);
@@ -40,10 +39,6 @@ protected:
     {
         while (window->PageControl->count() > 0)
             delete window->PageControl->widget(0);
-        if (m_savedLibrary)
-            zelkated::platform::setEnvironmentVariable("M2LIB", *m_savedLibrary);
-        else
-            zelkated::platform::unsetEnvironmentVariable("M2LIB");
     }
 
     QString libraryFile(const QString &name) const { return m_library.path() + "/" + name; }
@@ -101,7 +96,7 @@ protected:
 
 private:
     QTemporaryDir m_library;
-    std::optional<std::string> m_savedLibrary;
+    SavedVariables m_savedLibrary{"M2LIB"};
 };
 
 TEST_F(LibraryBrowserTest, EnterSearchesTextsOfTwoCharactersOrMore)
