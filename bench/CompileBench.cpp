@@ -1,5 +1,6 @@
 // F7 on a hello world, from the key to the filled messages pane, against the adapter's compile run by hand.
 // Usage: compile_bench [rounds]; prints the median of each and their ratio.
+#include "BenchTiming.h"
 #include "core/LibraryPath.h"
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentFile.h"
@@ -23,12 +24,6 @@ namespace {
 
 const char *hello = "MODULE Hola;\nFROM InOut IMPORT WriteString, WriteLn;\n"
                     "BEGIN\n  WriteString(\"Hola\"); WriteLn\nEND Hola.\n";
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // The two tool lines of the compile script, as a user would type them.
 std::string byHandCommand(const std::string &compiler, const std::string &sourceDir, const std::string &capture)

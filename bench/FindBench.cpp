@@ -1,4 +1,5 @@
 // F3 across a 20 MB document to a hit on its last line, against Scintilla's own case-insensitive search.
+#include "BenchTiming.h"
 #include "editor/DocumentEditor.h"
 #include "Gm2Sources.h"
 #include "ui/DocumentTab.h"
@@ -20,11 +21,6 @@ constexpr std::size_t kTargetBytes = 20u << 20;
 constexpr int kRounds = 5;
 
 using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point begin)
-{
-    return std::chrono::duration<double>(Clock::now() - begin).count();
-}
 
 // The find command from the first line, through its menu item.
 double findAgain(TfrmZelkatEd &window, DocumentEditor &editor, long expected)

@@ -3,6 +3,8 @@
 // Runs library_search (beside this program) and "rg -li WORD DIR" in turn, prints the median times and the
 // median of the pairwise ratios, and checks that the hits equal
 // "rg -li --max-depth 1 -g '*.[dD][eE][fF]' WORD DIR". Make DIR with make-library-corpus.
+#include "BenchTiming.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -26,11 +28,6 @@ struct Run {
     double wall = 0;
     double cpu = 0;
 };
-
-double seconds(const timeval &t)
-{
-    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
-}
 
 // Runs argv with its standard output into outFile (a file, not /dev/null:
 // rg stops early when it sees /dev/null).
@@ -58,12 +55,6 @@ Run runTimed(const std::vector<std::string> &argv, const std::string &outFile)
     clock_gettime(CLOCK_MONOTONIC, &end);
     return {double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9,
             seconds(usage.ru_utime) + seconds(usage.ru_stime)};
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The file names in a listing of hits, one a line, any directory part dropped.

@@ -1,6 +1,7 @@
 // Opening a 20 MB Modula-2 source in a shown editor and going to its last line, coloured and plain,
 // each opening in a process of its own; then loading and saving 100 MB files of two shapes (ordinary source, line breaks only), each in a
 // process of its own so that its peak memory is its own.
+#include "BenchTiming.h"
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentFile.h"
 #include "editor/Modula2Lexer.h"
@@ -40,7 +41,6 @@ double cpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -86,13 +86,13 @@ Figures openAndGoToEnd(const std::string &source, bool coloured)
     QApplication::sendEvent(&editor, &ctrlEnd);
     editor.viewport()->repaint();
     QApplication::processEvents();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+    const double took = secondsSince(begin);
     const double cpuTook = cpuSeconds() - cpuBegin;
     if (editor.caretLine() != editor.lines())
         std::fprintf(stderr, "the caret did not reach the last line\n");
     if (coloured && !lastLineColoured(editor))
         std::fprintf(stderr, "the last line was drawn uncoloured\n");
-    return {took.count(), cpuTook, double(peakKilobytes()) / 1024};
+    return {took, cpuTook, double(peakKilobytes()) / 1024};
 }
 
 // The three figures a child run of this program prints; nullopt when it
@@ -127,11 +127,6 @@ void printSpread(const char *what, std::vector<double> ratios, double goal)
 }
 
 constexpr std::size_t kLoadSaveBytes = 100u << 20;
-
-double secondsSince(std::chrono::steady_clock::time_point begin)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
 
 // The child's work: loads file into a shown coloured editor, saves it beside
 // itself, and prints "load save peak-MB".
