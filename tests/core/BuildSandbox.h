@@ -3,25 +3,14 @@
 
 #include "core/platform/Platform.h"
 #include "support/SavedVariables.h"
+#include "support/UniqueDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 
 namespace zelkated::test {
-
-// A new, empty folder under parent whose name starts with prefix.
-inline std::filesystem::path makeUniqueDirectory(const std::filesystem::path &parent, const std::string &prefix)
-{
-    std::random_device random;
-    for (;;) {
-        const auto dir = parent / (prefix + std::to_string(random()));
-        if (std::filesystem::create_directory(dir))
-            return std::filesystem::canonical(dir);
-    }
-}
 
 // The builds move the current directory for good and a run would open a
 // terminal window when there is a display: both are undone when the test ends.

@@ -5,6 +5,7 @@
 #include "core/Text1252.h"
 #include "core/platform/Platform.h"
 #include "support/FileBytes.h"
+#include "support/UniqueDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,7 @@ class LibraryFolder : public testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("zelkated-search-" + std::to_string(std::random_device()()));
-        fs::create_directories(m_dir);
+        m_dir = zelkated::test::makeUniqueDirectory(fs::temp_directory_path(), "zelkated-search-");
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
