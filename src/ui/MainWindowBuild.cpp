@@ -40,11 +40,12 @@ ScriptInputs scriptInputs(const QString &sourcePath, const std::string &compiler
 }
 
 // A place that a script redirects to but that is not a regular file (a
-// FIFO) would hold the script at its redirection for ever.
+// FIFO) would hold the script at its redirection for ever; a link there,
+// even a dangling one, would have the tools write into whatever it leads to.
 bool blocksRedirection(const std::string &path)
 {
     const QFileInfo info(fromNativePath(path));
-    return info.exists() && !info.isFile();
+    return info.isSymLink() || (info.exists() && !info.isFile());
 }
 
 } // namespace

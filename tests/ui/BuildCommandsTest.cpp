@@ -273,6 +273,26 @@ TEST_F(BuildCommandsTest, AMissingOrSpecialCaptureGivesTheTwoLinesAndKeepsIt)
     qunsetenv("ZELKATED_TEST_CAPTURE");
 }
 
+TEST_F(BuildCommandsTest, ACaptureThatIsALinkIsNoCaptureAndItsTargetStaysUntouched)
+{
+    open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    writeFileBytes(compiler("M2LINK.exe.out").toStdString(), "salida del enlazador\n");
+    const QString victim = root.filePath("victima.txt");
+    writeFileBytes(victim.toStdString(), "intacto\n");
+    for (const QString &target : {victim, root.filePath("no-existe.txt")}) {
+        ASSERT_TRUE(QFile::link(target, capturePath()));
+        for (const char *command : {"tbCompile", "tbLink"}) {
+            run(command);
+            EXPECT_EQ(paneLines(), QStringList({kNoCapture, QCoreApplication::applicationDirPath() + "/"})) << command;
+        }
+        EXPECT_EQ(calls(), "");
+        EXPECT_TRUE(QFileInfo(capturePath()).isSymLink()) << "the link is left as it is";
+        EXPECT_FALSE(QFileInfo::exists(root.filePath("no-existe.txt")));
+        QFile::remove(capturePath());
+    }
+    EXPECT_EQ(readFileBytes(victim.toStdString()), "intacto\n");
+}
+
 TEST_F(BuildCommandsTest, AScriptThatCannotBeWrittenThrowsWithThePaneCleared)
 {
     open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
@@ -308,6 +328,54 @@ TEST_F(BuildCommandsTest, RunPassesTheParametersAsTypedAndLeavesThePane)
     params->edParams->setText("");
     run("Ejecutar1");
     EXPECT_EQ(readFileBytes(source("argumentos.txt").toStdString()), "[]\n");
+}
+
+// The console is a stand-in terminal that records what the run script shows.
+TEST_F(BuildCommandsTest, ParametersThatAreNoCommandAreReportedAndThePauseStillComes)
+{
+    open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    writeExecutable(source("Hola"), "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > argumentos.txt\n");
+    const QString console = root.filePath("consola.txt");
+    writeExecutable(root.filePath("terminal"), "#!/bin/sh\nwhile [ \"$1\" != /bin/sh ]; do shift; done\n"
+                                               "\"$@\" > \"$(dirname \"$0\")/consola.txt\" 2>&1 </dev/null\n");
+    const SavedVariables savedTerminal{"TERMINAL"};
+    zelkated::platform::setEnvironmentVariable("DISPLAY", ":99");
+    zelkated::platform::setEnvironmentVariable("TERMINAL", root.filePath("terminal").toStdString());
+
+    struct Case {
+        const char *typed;
+        std::string arguments; // empty when the program must not start
+        bool reported;
+    };
+    const Case cases[] = {
+        {"O'Brien", "", true},
+        {"\"abc", "", true},
+        {"(x)", "", true},
+        {"C:\\dir\\", "[C:dir\\]\n", false},
+        {"\"a b\" c", "[a b]\n[c]\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QFile::remove(source("argumentos.txt"));
+        QFile::remove(console);
+        params->edParams->setText(c.typed);
+        run("tbRun");
+        if (c.arguments.empty())
+            EXPECT_FALSE(QFileInfo::exists(source("argumentos.txt"))) << "the program started";
+        else
+            EXPECT_EQ(readFileBytes(source("argumentos.txt").toStdString()), c.arguments);
+        const std::string shown = readFileBytes(console.toStdString());
+        EXPECT_NE(shown.find("Pulse Intro para continuar"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("rror") != std::string::npos, c.reported) << shown;
+    }
+
+    // A pasted line break is a blank in the box and on the program's line.
+    params->edParams->clear();
+    params->edParams->insert("p1\ntouch CANARY\r\n");
+    EXPECT_EQ(params->edParams->text(), "p1 touch CANARY  ");
+    run("tbRun");
+    EXPECT_EQ(readFileBytes(source("argumentos.txt").toStdString()), "[p1]\n[touch]\n[CANARY]\n");
+    EXPECT_FALSE(QFileInfo::exists(source("CANARY")));
 }
 
 TEST_F(BuildCommandsTest, TheParametersWindowIsShownHiddenAndRaisedKeepingItsText)
