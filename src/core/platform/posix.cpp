@@ -246,6 +246,13 @@ std::optional<std::size_t> DirectoryReader::readFileInto(const std::string &name
     const int fd = openat(int(m_handle), name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
+    // The listing saw a regular file, but the name may lead elsewhere by now:
+    // a device such as /dev/zero would be read until memory runs out.
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return std::nullopt;
+    }
     constexpr std::size_t initialSize = 64 * 1024;
     if (buffer.size() < initialSize)
         buffer.resize(initialSize);
