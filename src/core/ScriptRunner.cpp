@@ -66,6 +66,12 @@ ScriptCommand scriptCommand(const BuildScript &script, PathRules::Kind dialect, 
         return {shell};
     if (hasDisplay(lookup)) {
         if (const auto window = terminal(lookup)) {
+            // The programs write and read Windows-1252 text, the terminal
+            // speaks the desktop's encoding: luit translates between them.
+            // Its tables know no 1252, but Latin-1 agrees with it on every
+            // letter from 0xA0 up, the accented ones included.
+            if (const auto converter = lookup.findInPath("luit"))
+                shell.insert(shell.begin(), {*converter, "-encoding", "ISO 8859-1", "--"});
             shell.insert(shell.begin(), {*window, "-e"});
             return {shell};
         }

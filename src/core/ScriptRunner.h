@@ -27,7 +27,8 @@ CommandLookup platformLookup();
 
 // Batch: COMSPEC, else CMD.EXE along PATH, with "/c" and the bare script name.
 // Shell: /bin/sh with ./ and the script name; a script that needs a window
-// gets a terminal when there is a display and one can be found, and reads
+// gets a terminal when there is a display and one can be found (its text
+// translated from Windows-1252 by luit where that is installed), and reads
 // /dev/null otherwise, so its final prompt never waits for a key nobody sees.
 ScriptCommand scriptCommand(const BuildScript &script, PathRules::Kind dialect, const CommandLookup &lookup);
 
