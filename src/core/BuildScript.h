@@ -13,7 +13,7 @@ struct ScriptInputs {
     std::string sourcePath;     // full path of the document being built
     std::string compilerDir;    // used unchanged, no trailing separator
     std::string libraryDir;     // what GetLibraryPath returns
-    std::string runParameters;  // the user's own words, written raw
+    std::string runParameters;  // the user's own words, written raw on one line
     std::string executablePath; // full path of our own executable
 };
 
