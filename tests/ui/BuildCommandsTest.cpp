@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -429,6 +430,35 @@ TEST_F(BuildCommandsTest, WhileAScriptRunsTheWindowPaintsAndNothingReenters)
     EXPECT_FALSE(isWaitingWhileBusy());
     EXPECT_EQ(calls(), "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\n");
     EXPECT_EQ(paneLines(), QStringList{"hecho"});
+}
+
+// Keys, a shortcut and a click on a tool button given while a slow compile
+// runs: each is dropped, none lands in the document or builds again later.
+TEST_F(BuildCommandsTest, InputGivenWhileBusyIsDiscardedNotReplayed)
+{
+    DocumentTab *document = open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    writeFileBytes(compiler("M2COMP.exe.sh").toStdString(), "sleep 1\n");
+    DocumentEditor *editor = document->editor();
+    QWidget *compileButton = window->ToolBar->widgetForAction(action("tbCompile"));
+    ASSERT_NE(compileButton, nullptr);
+    bool busy = false;
+    QTimer::singleShot(300, window.get(), [&] {
+        busy = isWaitingWhileBusy();
+        QTest::keyClicks(editor, "xyz");
+        QTest::keyClick(editor, Qt::Key_F7);
+        QTest::mouseClick(compileButton, Qt::LeftButton);
+    });
+    run("tbCompile");
+    EXPECT_TRUE(busy);
+    // Whatever was held back would arrive now.
+    QTest::qWait(300);
+    EXPECT_EQ(editor->documentBytes(), "MODULE Hola;\nEND Hola.\n");
+    EXPECT_FALSE(editor->isModified());
+    EXPECT_EQ(calls(), "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\n");
+
+    // Afterwards the window takes input again.
+    QTest::keyClick(editor, Qt::Key_F7);
+    EXPECT_EQ(calls(), "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\nGENMAKE.EXE Hola\nM2COMP.exe Hola /m\n");
 }
 
 TEST_F(BuildCommandsTest, DoubleClickingAMessageGoesToItsSource)
