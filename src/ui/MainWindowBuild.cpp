@@ -48,6 +48,19 @@ bool blocksRedirection(const std::string &path)
     return info.isSymLink() || (info.exists() && !info.isFile());
 }
 
+// A library file is opened read-only wherever it is reached from, as the
+// library browser opens it: its folder is the library's, by the name given
+// or by the folder's real place (a link to the library, say).
+bool liesInLibrary(const QFileInfo &file)
+{
+    const QString library = fromNativePath(GetLibraryPath());
+    if (library.isEmpty())
+        return false;
+    const QFileInfo folder(library);
+    return QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(folder.absoluteFilePath())
+           || (folder.exists() && QFileInfo(file.absolutePath()).canonicalFilePath() == folder.canonicalFilePath());
+}
+
 } // namespace
 
 QString TfrmZelkatEd::pathToBuild(QObject *sender)
@@ -153,6 +166,9 @@ bool TfrmZelkatEd::jumpToMessage(const QString &messageLine)
         if (!openDocumentFile(QDir::toNativeSeparators(QDir::cleanPath(target.absoluteFilePath())), memMensajes))
             return false;
         document = activeDocument();
+        // Saving it would write into the toolchain's own files.
+        if (liesInLibrary(target))
+            document->editor()->setReadOnly(true);
     }
 
     DocumentEditor *editor = document->editor();

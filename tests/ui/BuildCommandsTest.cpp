@@ -481,6 +481,7 @@ TEST_F(BuildCommandsTest, DoubleClickingAMessageGoesToItsSource)
     EXPECT_EQ(pila->editor()->caretLine(), 2);
     EXPECT_EQ(pila->editor()->caretColumn(), 3);
     EXPECT_TRUE(pila->editor()->hasFocus());
+    EXPECT_FALSE(pila->editor()->isReadOnly());
 
     // A file in a tab: that tab becomes active.
     doubleClickPaneLine(2);
@@ -498,6 +499,34 @@ TEST_F(BuildCommandsTest, DoubleClickingAMessageGoesToItsSource)
         EXPECT_TRUE(window->memMensajes->hasFocus());
         EXPECT_FALSE(window->memMensajes->textCursor().selectedText().isEmpty());
     }
+}
+
+// The library folder holds links into the toolchain's own files; a message
+// may name it as configured or through a link to it.
+TEST_F(BuildCommandsTest, ALibraryFileReachedFromAMessageOpensReadOnly)
+{
+    open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    QDir(root.path()).mkpath("sistema");
+    QDir(root.path()).mkpath("lib");
+    writeFileBytes(root.filePath("sistema/Strings.def").toStdString(), "DEFINITION MODULE Strings;\nEND Strings.\n");
+    ASSERT_TRUE(QFile::link(root.filePath("sistema/Strings.def"), root.filePath("lib/Strings.def")));
+    ASSERT_TRUE(QFile::link(root.filePath("lib"), root.filePath("enlace")));
+    const std::string savedLibrary = zelkated::GetLibraryPath();
+    zelkated::SetLibraryPath(root.filePath("lib").toStdString());
+    for (const char *folder : {"lib", "enlace"}) {
+        SCOPED_TRACE(folder);
+        writeFileBytes(compiler("M2COMP.exe.out").toStdString(),
+                       (root.filePath(folder) + "/Strings.def:2:1: error: x\n").toStdString());
+        run("tbCompile");
+        doubleClickPaneLine(0);
+        DocumentTab *opened = window->activeDocument();
+        ASSERT_EQ(window->PageControl->count(), 2);
+        EXPECT_TRUE(opened->editor()->isReadOnly());
+        QTest::keyClicks(opened->editor(), "x");
+        EXPECT_FALSE(opened->editor()->isModified());
+        delete opened;
+    }
+    zelkated::SetLibraryPath(savedLibrary);
 }
 
 TEST_F(BuildCommandsTest, Gm2RoundTripFromErrorToProgram)
