@@ -5,14 +5,19 @@
 
 #include <QFileInfo>
 
-QStringList openStartupFiles(TfrmZelkatEd &window, const QStringList &files, const QDir &startFolder)
+QStringList openStartupFiles(TfrmZelkatEd &window, const QByteArrayList &files, const QDir &startFolder)
 {
     QStringList unreadable;
-    for (const QString &file : files) {
-        const QString path = QDir::toNativeSeparators(QFileInfo(startFolder, file).absoluteFilePath());
+    for (const QByteArray &file : files) {
+        const QFileInfo info(startFolder, QFile::decodeName(file));
+        const QString path = QDir::toNativeSeparators(info.absoluteFilePath());
+        if (!info.exists() && !info.isSymLink() && info.absoluteDir().exists()) {
+            window.newDocumentFile(path);
+            continue;
+        }
         // No sender: as for Open, the new tab gets no template.
         if (!window.openDocumentFile(path, nullptr))
-            unreadable.append(file);
+            unreadable.append(QFile::decodeName(file));
     }
     return unreadable;
 }

@@ -131,6 +131,15 @@ bool TfrmZelkatEd::openDocumentFile(const QString &path, QObject *sender)
     return true;
 }
 
+void TfrmZelkatEd::newDocumentFile(const QString &path)
+{
+    tbNewClick(nullptr);
+    if (DocumentTab *document = activeDocument()) {
+        setDocumentPath(document, path);
+        document->editor()->setFocus();
+    }
+}
+
 void TfrmZelkatEd::tbCloseClick(QObject *sender)
 {
     DocumentTab *document = activeDocument();
