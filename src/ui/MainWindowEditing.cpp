@@ -66,6 +66,8 @@ void TfrmZelkatEd::tbUndoClick(QObject *)
 
 void TfrmZelkatEd::tbSearchClick(QObject *)
 {
+    if (!activeDocument())
+        return;
     FindDialog->show();
     FindDialog->raise();
     FindDialog->activateWindow();
@@ -81,9 +83,11 @@ void TfrmZelkatEd::FindDialogFind(QObject *)
     if (!document)
         return;
     DocumentEditor *editor = document->editor();
-    const std::string needle = to1252(FindDialog->findText());
+    const QString wanted = FindDialog->findText();
+    const std::string needle = to1252(wanted);
     // Lines are searched one by one: a line break is never part of a hit.
-    if (needle.empty() || needle.find_first_of("\r\n") != std::string::npos) {
+    // A character outside 1252 (written "?") occurs in no 1252 document.
+    if (needle.empty() || needle.find_first_of("\r\n") != std::string::npos || from1252(needle) != wanted) {
         platform::informationBeep();
         return;
     }
