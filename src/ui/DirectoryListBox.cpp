@@ -46,6 +46,18 @@ QString currentDirectory()
     return fromNativePath(platform::currentDirectory());
 }
 
+// Where a new list starts: the process's directory, or, when that is gone
+// (deleted after the start), the home folder, else the root.
+QString startDirectory()
+{
+    const QString current = currentDirectory();
+    if (!current.isEmpty() && QFileInfo(current).isDir())
+        return current;
+    if (QFileInfo(QDir::homePath()).isDir())
+        return QDir::toNativeSeparators(QDir::homePath());
+    return QDir::toNativeSeparators(QDir::rootPath());
+}
+
 bool sameDirectory(const QString &a, const QString &b)
 {
     const bool windows = platform::pathRules().kind == PathRules::Kind::Windows;
@@ -56,7 +68,7 @@ bool sameDirectory(const QString &a, const QString &b)
 
 DirectoryListBox::DirectoryListBox(QWidget *parent)
     : QListWidget(parent)
-    , m_directory(currentDirectory())
+    , m_directory(startDirectory())
 {
     setItemDelegate(new IndentDelegate(this));
     setIconSize(QSize(ItemHeight, ItemHeight));
@@ -126,11 +138,17 @@ void DirectoryListBox::mouseDoubleClickEvent(QMouseEvent *event)
     event->accept();
 }
 
+// Enter on another folder enters it; on the list's own folder it goes on to
+// the dialog, whose default button takes it.
 void DirectoryListBox::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
-        setDirectory(entryPath(currentItem()));
-        event->accept();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (currentItem() && !sameDirectory(entryPath(currentItem()), m_directory)) {
+            setDirectory(entryPath(currentItem()));
+            event->accept();
+        } else {
+            event->ignore();
+        }
         return;
     }
     QListWidget::keyPressEvent(event);

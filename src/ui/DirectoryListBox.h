@@ -5,7 +5,8 @@
 
 // Moving the list changes the process's current directory, and the list
 // then holds the directory as the operating system reports it. Double-click
-// or Enter on an entry moves the list there.
+// or Enter on an entry moves the list there; Enter on the list's own
+// directory is left to the window (a dialog's default button).
 class DirectoryListBox : public QListWidget
 {
     Q_OBJECT
@@ -14,7 +15,8 @@ public:
     // How far each level of the path stands in from the one above it.
     static constexpr int LevelIndent = 8;
 
-    // Starts at the process's current directory.
+    // Starts at the process's current directory; when that is gone, at the
+    // home folder, else at the root.
     explicit DirectoryListBox(QWidget *parent = nullptr);
 
     // In the platform's own form (native separators).

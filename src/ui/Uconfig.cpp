@@ -54,7 +54,7 @@ TfrmConfig::TfrmConfig(QWidget *parent)
     dlbLibrerias = place(new DirectoryListBox(this), "dlbLibrerias", QRect(200, 32, 145, 129));
     edSize = place(new QLineEdit(this), "edSize", QRect(120, 168, 65, 21));
 
-    bbtOk = place(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this), "bbtOk",
+    bbtOk = place(new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), "OK", this), "bbtOk",
                   QRect(192, 176, 75, 25));
     bbtOk->setDefault(true);
     connect(bbtOk, &QPushButton::clicked, this, &QDialog::accept);
