@@ -91,14 +91,15 @@ ScriptRunner::ScriptRunner(CommandChooser chooser)
 {
 }
 
-bool ScriptRunner::run(const BuildScript &script) const
+bool ScriptRunner::run(const BuildScript &script, std::string *interpreterErrors) const
 {
     writeScript(script);
     // Chosen before the directory changes, so nothing in the source's
     // folder can stand in for the interpreter or the terminal.
     const ScriptCommand command = m_chooser(script);
     platform::setCurrentDirectory(script.currentDirectory);
-    const auto result = platform::runAndWait(command.argv, command.input);
+    const auto result =
+        platform::runAndWait(command.argv, command.input, script.needsWindow ? nullptr : interpreterErrors);
     platform::deleteFile(script.fileName);
     return result.has_value();
 }

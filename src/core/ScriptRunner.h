@@ -46,7 +46,10 @@ public:
     // deletes it by its bare name. False only when the interpreter cannot be
     // started. A script that cannot be written throws std::runtime_error
     // "Cannot create file <path>" before the current directory changes.
-    bool run(const BuildScript &script) const;
+    // Given interpreterErrors, a script without a window of its own has what
+    // its interpreter reports on standard error (a tool not found, a failed
+    // "cd") collected there, as a console would have shown it.
+    bool run(const BuildScript &script, std::string *interpreterErrors = nullptr) const;
 
 private:
     CommandChooser m_chooser;

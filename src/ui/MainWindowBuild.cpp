@@ -98,25 +98,36 @@ void TfrmZelkatEd::tbCompLinkClick(QObject *sender)
         return;
     }
     bool started = false;
-    waitWhileBusy([&] { started = code == 1 ? CompileModule(inputs) : LinkModule(inputs); });
+    std::string interpreterErrors;
+    waitWhileBusy([&] {
+        started = code == 1 ? CompileModule(inputs, ScriptRunner(), &interpreterErrors)
+                            : LinkModule(inputs, ScriptRunner(), &interpreterErrors);
+    });
     if (!started) {
         memMensajes->appendPlainText("Error al llamar al compilador");
         return;
     }
     // Only a regular file is read: a FIFO would wait for a writer for ever.
-    const auto capture = readRegularFile(capturePath);
-    if (!capture) {
+    if (const auto capture = readRegularFile(capturePath)) {
+        // Read as a document is, up to its first NUL, and added in one piece:
+        // an empty pane takes an empty line appended on its own for no line
+        // at all, so a leading empty line would be lost.
+        const std::string_view bytes(*capture);
+        const EditorText text = editorTextFromFile(bytes.substr(0, bytes.find('\0')));
+        if (!text.noLines)
+            memMensajes->appendPlainText(QString::fromStdString(text.utf8));
+        platform::deleteFile(capturePath);
+    } else {
         reportNoCapture();
-        return;
     }
-    // Read as a document is, up to its first NUL, and added in one piece: an
-    // empty pane takes an empty line appended on its own for no line at all,
-    // so a leading empty line would be lost.
-    const std::string_view bytes(*capture);
-    const EditorText text = editorTextFromFile(bytes.substr(0, bytes.find('\0')));
-    if (!text.noLines)
-        memMensajes->appendPlainText(QString::fromStdString(text.utf8));
-    platform::deleteFile(capturePath);
+    // What the interpreter itself reported comes after, as its console
+    // would have shown it below the tools' lines; it speaks the system's
+    // encoding, not 1252.
+    QString errors = QString::fromLocal8Bit(interpreterErrors).remove('\r');
+    if (errors.endsWith('\n'))
+        errors.chop(1);
+    if (!errors.isEmpty())
+        memMensajes->appendPlainText(errors);
 }
 
 void TfrmZelkatEd::tbRunClick(QObject *sender)

@@ -163,6 +163,23 @@ TEST_F(ScriptRunnerTest, RunStartsTheProgramInTheSourceFolderWithRawParameters)
     EXPECT_FALSE(fs::exists(m_src / "temp.sh"));
 }
 
+// Compile and link have no console: what the interpreter itself reports is
+// collected for the messages pane; a run's console shows its own.
+TEST_F(ScriptRunnerTest, TheInterpretersOwnErrorsAreCollectedForCompileAndLink)
+{
+    std::string errors;
+    EXPECT_TRUE(CompileModule(m_inputs, ScriptRunner(), &errors));
+    EXPECT_EQ(errors, "");
+
+    m_inputs.compilerDir = (m_root / "no-existe").string();
+    EXPECT_TRUE(CompileModule(m_inputs, ScriptRunner(), &errors));
+    EXPECT_NE(errors.find("GENMAKE.EXE"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("M2COMP.exe"), std::string::npos) << errors;
+    errors.clear();
+    EXPECT_TRUE(LinkModule(m_inputs, ScriptRunner(), &errors));
+    EXPECT_NE(errors.find("M2LINK.exe"), std::string::npos) << errors;
+}
+
 TEST_F(ScriptRunnerTest, AnInterpreterThatCannotStartGivesFalseAndTheScriptIsStillDeleted)
 {
     const std::vector<std::string> missing[] = {{}, {(m_root / "no-shell").string(), "./temp.sh"}};

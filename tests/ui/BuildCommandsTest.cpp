@@ -294,6 +294,19 @@ TEST_F(BuildCommandsTest, ACaptureThatIsALinkIsNoCaptureAndItsTargetStaysUntouch
     EXPECT_EQ(readFileBytes(victim.toStdString()), "intacto\n");
 }
 
+// The tools cannot be found: the interpreter's own complaint, which no
+// console shows here, follows the capture's lines in the pane.
+TEST_F(BuildCommandsTest, AWrongCompilerFolderIsReportedByTheInterpreterInThePane)
+{
+    open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    window->CompilerDir = QFile::encodeName(root.filePath("no-existe")).toStdString();
+    run("tbCompile");
+    const QStringList lines = paneLines();
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains("GENMAKE.EXE")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains("M2COMP.exe")) << lines[1].toStdString();
+}
+
 TEST_F(BuildCommandsTest, AScriptThatCannotBeWrittenThrowsWithThePaneCleared)
 {
     open("Hola.mod", "MODULE Hola;\nEND Hola.\n");

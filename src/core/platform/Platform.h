@@ -105,8 +105,11 @@ enum class StandardInput { Inherit, Null };
 
 // Starts program with the arguments in the current directory with this
 // process's environment, and waits for it: its exit code, or nullopt when it
-// cannot be started (any exit code, -1 included, means it ran).
-std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input = StandardInput::Inherit);
+// cannot be started (any exit code, -1 included, means it ran). Given
+// errorOutput, the standard error of the program and of what it starts is
+// collected there instead of shared with this process.
+std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input = StandardInput::Inherit,
+                              std::string *errorOutput = nullptr);
 
 // The information sound, given when a search finds nothing. Replaceable, so
 // that a test can observe it and the application can give the toolkit's bell

@@ -175,7 +175,7 @@ std::optional<std::string> findInPath(const std::string &name)
     return std::nullopt;
 }
 
-std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input)
+std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input, std::string *errorOutput)
 {
     if (argv.empty())
         return std::nullopt;
@@ -184,13 +184,33 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
         args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
 
+    int errorPipe[2] = {-1, -1};
+    if (errorOutput && pipe2(errorPipe, O_CLOEXEC) != 0)
+        return std::nullopt;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (input == StandardInput::Null)
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (errorOutput)
+        posix_spawn_file_actions_adddup2(&actions, errorPipe[1], 2);
     pid_t pid = 0;
     const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (errorOutput) {
+        close(errorPipe[1]);
+        // Read while it runs, so that a full pipe never holds it up; the
+        // end comes when the last process holding the pipe has ended.
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = started == 0 ? read(errorPipe[0], buffer, sizeof buffer) : 0;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            errorOutput->append(buffer, std::size_t(n));
+        }
+        close(errorPipe[0]);
+    }
     if (started != 0)
         return std::nullopt;
 

@@ -198,7 +198,7 @@ std::optional<std::string> findInPath(const std::string &name)
     return std::nullopt;
 }
 
-std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input)
+std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input, std::string *errorOutput)
 {
     if (argv.empty())
         return std::nullopt;
@@ -209,22 +209,41 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
             commandLine += ' ';
         commandLine += arg;
     }
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE errorRead = nullptr;
+    HANDLE errorWrite = nullptr;
+    if (errorOutput) {
+        if (!CreatePipe(&errorRead, &errorWrite, &inherit, 0))
+            return std::nullopt;
+        SetHandleInformation(errorRead, HANDLE_FLAG_INHERIT, 0);
+    }
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     HANDLE nul = INVALID_HANDLE_VALUE;
-    if (input == StandardInput::Null) {
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    const bool ownHandles = input == StandardInput::Null || errorOutput;
+    if (ownHandles) {
+        if (input == StandardInput::Null)
+            nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
         startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = nul;
+        startup.hStdInput = input == StandardInput::Null ? nul : GetStdHandle(STD_INPUT_HANDLE);
         startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        startup.hStdError = errorOutput ? errorWrite : GetStdHandle(STD_ERROR_HANDLE);
     }
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessA(argv[0].c_str(), commandLine.data(), nullptr, nullptr,
-                                        input == StandardInput::Null, 0, nullptr, nullptr, &startup, &process);
+    const BOOL started = CreateProcessA(argv[0].c_str(), commandLine.data(), nullptr, nullptr, ownHandles, 0,
+                                        nullptr, nullptr, &startup, &process);
     if (nul != INVALID_HANDLE_VALUE)
         CloseHandle(nul);
+    if (errorOutput) {
+        CloseHandle(errorWrite);
+        // Read while it runs, so that a full pipe never holds it up; the
+        // end comes when the last process holding the pipe has ended.
+        char buffer[4096];
+        DWORD got = 0;
+        while (started && ReadFile(errorRead, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            errorOutput->append(buffer, got);
+        CloseHandle(errorRead);
+    }
     if (!started)
         return std::nullopt;
     WaitForSingleObject(process.hProcess, INFINITE);
