@@ -55,7 +55,10 @@ void TfrmZelkatEd::edFindDefKeyPress(QObject *, QChar &key)
 void TfrmZelkatEd::SearchLibraries()
 {
     LibrarySearch(GetLibraryPath()).run(to1252(edFindDef->text()), [this](const std::string &name) {
-        lbDef->addItem(fromNativePath(name));
+        // The entry shows the name as text, an undecodable byte as the
+        // replacement character, and carries its bytes to the open.
+        auto *item = new QListWidgetItem(fromNativePath(name), lbDef);
+        item->setData(Qt::UserRole, QByteArray::fromStdString(name));
     });
 }
 
@@ -101,10 +104,12 @@ bool TfrmZelkatEd::openLibraryEntry(DocumentTab *document)
     if (selected.isEmpty())
         return false;
     const QString entry = selected.front()->text();
-    const std::string path = LibrarySearch(GetLibraryPath()).pathOf(nativePath(entry));
+    const QVariant bytes = selected.front()->data(Qt::UserRole);
+    const std::string name = bytes.isValid() ? bytes.toByteArray().toStdString() : nativePath(entry);
+    const std::string path = LibrarySearch(GetLibraryPath()).pathOf(name);
     document->setPath(fromNativePath(path));
     DocumentEditor *editor = document->editor();
-    if (!loadDocumentFile(editor, document->path()))
+    if (!loadDocumentFile(editor, path))
         return false;
     PageControl->setTabText(PageControl->indexOf(document), entry);
     editor->setFocus();
