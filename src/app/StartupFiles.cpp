@@ -1,22 +1,27 @@
 // The files named on the command line, opened in tabs once the window is built.
 #include "app/StartupFiles.h"
 
+#include "editor/QtBytes.h"
 #include "ui/Uzelkated.h"
 
-#include <QFileInfo>
+#include <filesystem>
 
 QStringList openStartupFiles(TfrmZelkatEd &window, const QByteArrayList &files, const QDir &startFolder)
 {
+    namespace fs = std::filesystem;
     QStringList unreadable;
     for (const QByteArray &file : files) {
-        const QFileInfo info(startFolder, QFile::decodeName(file));
-        const QString path = QDir::toNativeSeparators(info.absoluteFilePath());
-        if (!info.exists() && !info.isSymLink() && info.absoluteDir().exists()) {
-            window.newDocumentFile(path);
-            continue;
-        }
+        // Kept in the system's bytes: a name that is no valid text still
+        // names its file.
+        fs::path path(file.toStdString());
+        if (path.is_relative())
+            path = fs::path(nativePath(startFolder.absolutePath())) / path;
+        path = path.lexically_normal().make_preferred();
+        std::error_code ignored;
+        if (!fs::exists(fs::symlink_status(path, ignored)) && fs::is_directory(path.parent_path(), ignored))
+            window.newDocumentFile(fromNativePath(path.string()));
         // No sender: as for Open, the new tab gets no template.
-        if (!window.openDocumentFile(path, nullptr))
+        else if (!window.openDocumentFile(path.string(), nullptr))
             unreadable.append(QFile::decodeName(file));
     }
     return unreadable;

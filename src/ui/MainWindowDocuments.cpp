@@ -117,6 +117,11 @@ void TfrmZelkatEd::tbOpenClick(QObject *sender)
 
 bool TfrmZelkatEd::openDocumentFile(const QString &path, QObject *sender)
 {
+    return openDocumentFile(nativePath(path), sender);
+}
+
+bool TfrmZelkatEd::openDocumentFile(const std::string &path, QObject *sender)
+{
     tbNewClick(sender);
     DocumentTab *document = activeDocument();
     if (!document)
@@ -126,7 +131,7 @@ bool TfrmZelkatEd::openDocumentFile(const QString &path, QObject *sender)
         document->editor()->clear();
         return false;
     }
-    setDocumentPath(document, path);
+    setDocumentPath(document, fromNativePath(path));
     document->editor()->setFocus();
     return true;
 }

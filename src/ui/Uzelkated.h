@@ -72,6 +72,8 @@ public:
     // Opens path in a new tab with sender as New's sender; false when it could
     // not be read, leaving the empty untitled tab a failed Open leaves.
     bool openDocumentFile(const QString &path, QObject *sender);
+    // The same for a path in the system's own bytes, which may be no valid text.
+    bool openDocumentFile(const std::string &nativePath, QObject *sender);
     // A file to be made: an empty tab without the template, named path, so
     // that Save writes it there.
     void newDocumentFile(const QString &path);

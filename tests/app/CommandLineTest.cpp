@@ -117,6 +117,17 @@ TEST_F(StartupFilesTest, ANameNothingStandsAtYetIsAnEmptyTabThatSaveWrites)
     EXPECT_EQ(readFileBytes(folder.filePath("nuevo.mod").toStdString()).substr(0, 13), "MODULE nuevo;");
 }
 
+// A name in Windows-1252 on a UTF-8 system names its file by its bytes.
+TEST_F(StartupFilesTest, ANameThatIsNoValidTextOpensItsFile)
+{
+    const QByteArray name = "A\xf1o.mod";
+    writeFileBytes((QFile::encodeName(folder.path()) + "/" + name).toStdString(), "MODULE A;\r\nEND A.\r\n");
+    EXPECT_TRUE(openStartupFiles(*window, {name}, QDir(folder.path())).isEmpty());
+    ASSERT_EQ(window->PageControl->count(), 1);
+    EXPECT_EQ(tab(0)->editor()->documentBytes(), "MODULE A;\r\nEND A.\r\n");
+    EXPECT_EQ(caption(0), QString::fromUtf8("A\xEF\xBF\xBDo.mod"));
+}
+
 // The program itself, started as a user starts it.
 class ProgramTest : public ::testing::Test
 {
