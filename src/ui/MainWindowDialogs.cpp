@@ -22,8 +22,8 @@ namespace {
 void TfrmZelkatEd::tbConfigClick(QObject *)
 {
     try {
-        frmConfig->dlbCompilador->setDirectory(fromNativePath(CompilerDir));
-        frmConfig->dlbLibrerias->setDirectory(fromNativePath(GetLibraryPath()));
+        frmConfig->dlbCompilador->setNativeDirectory(CompilerDir);
+        frmConfig->dlbLibrerias->setNativeDirectory(GetLibraryPath());
         frmConfig->edSize->setText(QString::number(ProgramEdit->fontPointSize()));
     } catch (const std::exception &) {
         // The first step that fails ends the pre-fill silently; the controls
@@ -33,8 +33,8 @@ void TfrmZelkatEd::tbConfigClick(QObject *)
     // the controls happen to show (the start-up folder and 12, say).
     if (frmConfig->exec() != QDialog::Accepted)
         return;
-    CompilerDir = nativePath(frmConfig->dlbCompilador->directory());
-    SetLibraryPath(nativePath(frmConfig->dlbLibrerias->directory()));
+    CompilerDir = frmConfig->dlbCompilador->nativeDirectory();
+    SetLibraryPath(frmConfig->dlbLibrerias->nativeDirectory());
     // Kept as read, whatever whole number; the editors draw it clamped.
     ProgramEdit->setFontPointSize(parseFontSize(to1252(frmConfig->edSize->text())));
 }

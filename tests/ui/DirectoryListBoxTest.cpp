@@ -4,10 +4,13 @@
 #include "support/SavedVariables.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -179,4 +182,19 @@ TEST_F(DirectoryListBoxTest, AStartFolderThatIsGoneGivesHomeOrTheRoot)
         EXPECT_EQ(QFileInfo(list.directory()).canonicalFilePath(), QFileInfo(expected).canonicalFilePath());
         EXPECT_FALSE(list.item(0)->text().isEmpty());
     }
+}
+
+// A Windows-1252 name on a UTF-8 system: listed with the replacement
+// character, and entered by its bytes.
+TEST_F(DirectoryListBoxTest, AFolderNameThatIsNoValidTextIsListedAndEntered)
+{
+    const std::string folder = QFile::encodeName(tree.path()).toStdString() + "/Espa\xf1ol";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    DirectoryListBox list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.setDirectory(tree.path());
+    doubleClick(list, QString::fromUtf8("Espa\xEF\xBF\xBDol"));
+    EXPECT_EQ(std::filesystem::path(list.nativeDirectory()).filename(), "Espa\xf1ol");
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder));
 }

@@ -224,7 +224,7 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
-void forEachVisibleFile(const std::string &dir, const std::function<void(std::string name)> &found)
+void forEachVisibleEntry(const std::string &dir, EntryKind kind, const std::function<void(std::string name)> &found)
 {
     DIR *listing = opendir(dir.empty() ? "." : dir.c_str());
     if (!listing)
@@ -235,12 +235,14 @@ void forEachVisibleFile(const std::string &dir, const std::function<void(std::st
             continue;
         // The listing's own type saves a call per file; links and file
         // systems that give no type are asked about the file itself.
-        bool regular = entry->d_type == DT_REG;
+        const bool files = kind == EntryKind::File;
+        bool wanted = entry->d_type == (files ? DT_REG : DT_DIR);
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat st;
-            regular = stat((prefix + entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+            wanted = stat((prefix + entry->d_name).c_str(), &st) == 0
+                     && (files ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode));
         }
-        if (regular)
+        if (wanted)
             found(entry->d_name);
     }
     closedir(listing);

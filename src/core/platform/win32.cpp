@@ -266,7 +266,7 @@ std::string inDirectory(const std::string &dir, const std::string &name)
 
 } // namespace
 
-void forEachVisibleFile(const std::string &dir, const std::function<void(std::string name)> &found)
+void forEachVisibleEntry(const std::string &dir, EntryKind kind, const std::function<void(std::string name)> &found)
 {
     // Every name, matched by the caller: the system's own pattern matching
     // also tries the short names, so "*.DEF" would list "x.defx" too.
@@ -275,10 +275,12 @@ void forEachVisibleFile(const std::string &dir, const std::function<void(std::st
                                             FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (listing == INVALID_HANDLE_VALUE)
         return;
-    constexpr DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
-                              | FILE_ATTRIBUTE_DEVICE;
+    constexpr DWORD skipped = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+    const bool folders = kind == EntryKind::Folder;
     do {
-        if (!(entry.dwFileAttributes & skipped))
+        const bool folder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const std::string_view name = entry.cFileName;
+        if (!(entry.dwFileAttributes & skipped) && folder == folders && name != "." && name != "..")
             found(entry.cFileName);
     } while (FindNextFileA(listing, &entry));
     FindClose(listing);
