@@ -1,8 +1,11 @@
 // Reading a file whole, only when it is a regular file.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zelkated {
 
@@ -11,3 +14,11 @@ namespace zelkated {
 std::optional<std::string> readRegularFile(const std::string &path);
 
 } // namespace zelkated
+
+// The same file given piece by piece, each about chunkBytes or more and
+// ending just after a line feed (the last one wherever the file ends), so
+// that no line break is split; the text ends at its first NUL byte. False
+// when the file cannot be opened or read, or is not a regular file; the
+// pieces read before a read error have been given.
+bool readRegularFileByLines(const std::string &path, std::size_t chunkBytes,
+                            const std::function<void(std::string_view piece)> &piece);

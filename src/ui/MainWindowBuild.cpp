@@ -11,6 +11,7 @@
 #include "editor/DocumentText.h"
 #include "editor/QtBytes.h"
 #include "ui/BusyWait.h"
+#include "ui/CapturePane.h"
 #include "ui/DocumentTab.h"
 #include "ui/EventHook.h"
 #include "ui/Uparam.h"
@@ -107,19 +108,10 @@ void TfrmZelkatEd::tbCompLinkClick(QObject *sender)
         memMensajes->appendPlainText("Error al llamar al compilador");
         return;
     }
-    // Only a regular file is read: a FIFO would wait for a writer for ever.
-    if (const auto capture = readRegularFile(capturePath)) {
-        // Read as a document is, up to its first NUL, and added in one piece:
-        // an empty pane takes an empty line appended on its own for no line
-        // at all, so a leading empty line would be lost.
-        const std::string_view bytes(*capture);
-        const EditorText text = editorTextFromFile(bytes.substr(0, bytes.find('\0')));
-        if (!text.noLines)
-            memMensajes->appendPlainText(QString::fromStdString(text.utf8));
+    if (appendCapture(memMensajes, capturePath))
         platform::deleteFile(capturePath);
-    } else {
+    else
         reportNoCapture();
-    }
     // What the interpreter itself reported comes after, as its console
     // would have shown it below the tools' lines; it speaks the system's
     // encoding, not 1252.
