@@ -45,14 +45,6 @@ public:
     }
 };
 
-// Folders are held in the system's own bytes, so that a name that is no
-// valid text (a Windows-1252 name on a UTF-8 system, say) is still listed
-// and entered; it shows with the replacement character.
-std::string currentDirectory()
-{
-    return platform::currentDirectory();
-}
-
 bool isFolder(const std::string &path)
 {
     std::error_code ignored;
@@ -63,7 +55,7 @@ bool isFolder(const std::string &path)
 // (deleted after the start), the home folder, else the root.
 std::string startDirectory()
 {
-    const std::string current = currentDirectory();
+    const std::string current = platform::currentDirectory();
     if (isFolder(current))
         return current;
     const std::string home = nativePath(QDir::toNativeSeparators(QDir::homePath()));
@@ -105,7 +97,7 @@ DirectoryListBox::DirectoryListBox(QWidget *parent)
 
 QString DirectoryListBox::entryPath(const QListWidgetItem *item)
 {
-    return fromNativePath(item->data(PathRole).toByteArray().toStdString());
+    return fromNativePath(entryBytes(item));
 }
 
 int DirectoryListBox::entryLevel(const QListWidgetItem *item)
@@ -129,7 +121,7 @@ void DirectoryListBox::setNativeDirectory(const std::string &dir)
         return;
     if (!platform::setCurrentDirectory(dir))
         throw std::runtime_error("No se puede entrar en la carpeta " + dir);
-    m_directory = currentDirectory();
+    m_directory = platform::currentDirectory();
     rebuild();
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 
 // Moving the list changes the process's current directory, and the list
-// then holds the directory as the operating system reports it. Double-click
+// then holds the directory as the operating system reports it, in its own
+// bytes: a name that is no valid text (a Windows-1252 name on a UTF-8
+// system) is listed, shown with the replacement character, and entered. Double-click
 // or Enter on an entry moves the list there; Enter on the list's own
 // directory is left to the window (a dialog's default button).
 class DirectoryListBox : public QListWidget
