@@ -65,7 +65,7 @@ TEST_F(StartupFilesTest, EachFileOpensInItsOwnTabAsOpenLoadsItTheLastOneActive)
 
     // Relative names are taken from the start folder, not the current one.
     const QStringList unreadable =
-        openStartupFiles(*window, {"fuentes/a.mod", folder.filePath("b.def")}, QDir(folder.path()));
+        openStartupFiles(*window, {"fuentes/a.mod", QFile::encodeName(folder.filePath("b.def"))}, QDir(folder.path()));
     EXPECT_TRUE(unreadable.isEmpty());
     ASSERT_EQ(window->PageControl->count(), 2);
     EXPECT_EQ(window->activeDocument(), tab(1));
