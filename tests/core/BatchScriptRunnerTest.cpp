@@ -221,3 +221,30 @@ TEST_F(BatchScriptRunner, AScriptThatCannotBeWrittenThrowsBeforeAnythingChanges)
     // Writable again, so the sandbox can be removed.
     fs::permissions(m_root / "soloLectura" / "temp.bat", fs::perms::owner_all, fs::perm_options::replace);
 }
+
+// The run line goes whole to a child cmd: a final "^" cannot join the next
+// line of the script, a stray quote or parenthesis stays on the line, and a
+// line break is a blank, so nothing after it runs as a command.
+TEST_F(BatchScriptRunner, RunParametersStayOnTheProgramsLine)
+{
+    for (const char *parameters : {"a^", "\"abc", "(x)", "p1\r\nmd canary"}) {
+        SCOPED_TRACE(parameters);
+        fs::remove(m_log);
+        m_inputs.runParameters = parameters;
+        EXPECT_TRUE(RunModule(m_inputs));
+        const std::string log = readFileBytes(m_log.string());
+        EXPECT_NE(log.find("tool=" + m_module), std::string::npos) << log;
+        EXPECT_EQ(log.find("Echo"), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(m_src / "canary"));
+    }
+}
+
+// Compile and link have no console: what cmd reports is collected instead.
+TEST_F(BatchScriptRunner, TheInterpretersOwnErrorsAreCollected)
+{
+    m_inputs.compilerDir = (m_root / "no-existe").string();
+    std::string errors;
+    EXPECT_TRUE(CompileModule(m_inputs, ScriptRunner(), &errors));
+    EXPECT_FALSE(errors.empty());
+    EXPECT_FALSE(fs::exists(m_log));
+}
