@@ -13,8 +13,6 @@ namespace zelkated {
 // FIFO, a device or a folder, whose reading could wait for ever or never end.
 std::optional<std::string> readRegularFile(const std::string &path);
 
-} // namespace zelkated
-
 // The same file given piece by piece, each about chunkBytes or more and
 // ending just after a line feed (the last one wherever the file ends), so
 // that no line break is split; the text ends at its first NUL byte. False
@@ -22,3 +20,5 @@ std::optional<std::string> readRegularFile(const std::string &path);
 // pieces read before a read error have been given.
 bool readRegularFileByLines(const std::string &path, std::size_t chunkBytes,
                             const std::function<void(std::string_view piece)> &piece);
+
+} // namespace zelkated
