@@ -134,7 +134,7 @@ TEST(BuildScript, EdgeCasesAndSafeForms)
          R"("\GENMAKE.EXE" "HOLA" >> "C:\ZELKAT\comp.tmp")"},
         {"library bare", linkScript, win, winWith(R"(C:\SRC\HOLA.MOD)", R"(C:\M2)", R"(C:\PROGRA~1\M2 LIB)", ""), 3,
          R"(SET M2LIB=C:\PROGRA~1\M2 LIB)"},
-        {"empty module name", runScript, win, winInputs(R"(C:\SRC\.MOD)"), 4, "  uno dos"},
+        {"empty module name", runScript, win, winInputs(R"(C:\SRC\.MOD)"), 4, R"("%COMSPEC%" /s /c ^"  uno dos^")"},
         // Batch: "%" doubled in every piece, metacharacters quoted where a piece stands bare.
         {"% in folder, compile", compileScript, win, winInputs(R"(C:\100%\HOLA.MOD)"), 3, R"(cd /d "C:\100%%\")"},
         {"% in folder, run", runScript, win, winInputs(R"(C:\100%\HOLA.MOD)"), 2, R"(cd C:\100%%\)"},
