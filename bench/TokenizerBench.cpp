@@ -1,10 +1,10 @@
 // Throughput of the Modula-2 tokenizer, and of its scan for the comment state
 // alone, over about 50 MB of gm2's own sources.
+#include "BenchTiming.h"
 #include "core/LineSplit.h"
 #include "editor/Modula2Tokenizer.h"
 #include "Gm2Sources.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,7 +16,13 @@ using zelkated::Modula2Tokenizer;
 namespace {
 
 constexpr std::size_t kTargetBytes = 50u << 20;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
+
+void printSpread(const char *what, const std::vector<double> &mbPerSecond)
+{
+    const Spread s = spread(mbPerSecond);
+    std::printf("%s: min %.1f, median %.1f, max %.1f MB/s\n", what, s.min, s.median, s.max);
+}
 
 } // namespace
 
@@ -29,36 +35,33 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::vector<std::string> lines = zelkated::splitLines(corpus, zelkated::NulByte::IsText).lines;
+    const double megabytes = double(corpus.size()) / (1 << 20);
 
     std::vector<Modula2Tokenizer::Run> runs;
     std::size_t totalRuns = 0;
-    double best = 0;
+    std::vector<double> tokenizer;
     for (int round = 0; round < kRounds; ++round) {
         totalRuns = 0;
-        auto state = Modula2Tokenizer::State::Normal;
+        Modula2Tokenizer::State state;
         const auto begin = std::chrono::steady_clock::now();
         for (const std::string &line : lines) {
             runs.clear();
             state = Modula2Tokenizer::tokenizeLine(line, state, runs);
             totalRuns += runs.size();
         }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
-        const double mbPerSecond = double(corpus.size()) / (1 << 20) / took.count();
-        best = std::max(best, mbPerSecond);
-        std::printf("round %d: %.3f s, %.1f MB/s\n", round + 1, took.count(), mbPerSecond);
+        tokenizer.push_back(megabytes / secondsSince(begin));
     }
-    std::printf("tokenizer: %.1f MB in %zu lines, %zu runs per pass, best %.1f MB/s\n",
-                double(corpus.size()) / (1 << 20), lines.size(), totalRuns, best);
+    std::printf("%.1f MB in %zu lines, %zu runs per pass, %d rounds\n", megabytes, lines.size(), totalRuns, kRounds);
+    printSpread("tokenizer (goal >= 300)", tokenizer);
 
-    double bestScan = 0;
+    std::vector<double> scan;
     for (int round = 0; round < kRounds; ++round) {
         const auto begin = std::chrono::steady_clock::now();
-        const auto state = Modula2Tokenizer::stateAfterLines(corpus, Modula2Tokenizer::State::Normal);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
-        bestScan = std::max(bestScan, double(corpus.size()) / (1 << 20) / took.count());
-        if (state != Modula2Tokenizer::State::Normal)
+        const auto state = Modula2Tokenizer::stateAfterLines(corpus, {});
+        scan.push_back(megabytes / secondsSince(begin));
+        if (state != Modula2Tokenizer::State{})
             std::fprintf(stderr, "the sources end inside a comment\n");
     }
-    std::printf("comment-state scan: best %.1f MB/s\n", bestScan);
+    printSpread("comment-state scan", scan);
     return 0;
 }
