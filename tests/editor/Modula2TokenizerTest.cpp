@@ -147,7 +147,7 @@ TEST(Modula2TokenizerTest, DoubleQuotesDelimitStringsAndCommentsNest)
         {"(* (*) *)\n*) x", "{Comment}(* (*) *)\n{Comment}*){Space} {Identifier}x\n", 0},
         {"(* 'a *)' b *) c", "{Comment}(* 'a *){String}' b *) c\n", 0},
         {"(* \"(*\" *) x", "{Comment}(* \"(*\" *) x\n", 1},
-        {"(*(*)*)*) x", "{Comment}(*(*)*)*){Space} {Identifier}x\n", 0},
+        {"(**) (*(*)*)*) x", "{Comment}(**){Space} {Comment}(*(*)*)*){Space} {Identifier}x\n", 0},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(render(c.text), c.styled) << escaped(c.text);
