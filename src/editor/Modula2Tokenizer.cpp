@@ -130,12 +130,17 @@ std::size_t commentEnd(const unsigned char *s, std::size_t n, std::size_t from, 
         if (j > i && s[j - 1] == '(') {
             ++depth;
             i = j + 1;
-        } else if (j + 1 < n && s[j + 1] == ')') {
-            i = j + 2;
+            continue;
+        }
+        // Of a run of "*", as in a row of them drawn across a comment, only
+        // the last can close.
+        i = j + 1;
+        while (i < n && s[i] == '*')
+            ++i;
+        if (i < n && s[i] == ')') {
+            ++i;
             if (--depth == 0)
                 return i;
-        } else {
-            i = j + 1;
         }
     }
     return std::string_view::npos;

@@ -148,6 +148,7 @@ TEST(Modula2TokenizerTest, DoubleQuotesDelimitStringsAndCommentsNest)
         {"(* 'a *)' b *) c", "{Comment}(* 'a *){String}' b *) c\n", 0},
         {"(* \"(*\" *) x", "{Comment}(* \"(*\" *) x\n", 1},
         {"(**) (*(*)*)*) x", "{Comment}(**){Space} {Comment}(*(*)*)*){Space} {Identifier}x\n", 0},
+        {"(*****) (* ** (*** **) *) x", "{Comment}(*****){Space} {Comment}(* ** (*** **) *){Space} {Identifier}x\n", 0},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(render(c.text), c.styled) << escaped(c.text);
