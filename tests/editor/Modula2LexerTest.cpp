@@ -164,12 +164,14 @@ TEST_F(Modula2LexerTest, OpeningAndClosingACommentRestylesTheLinesBelow)
     EXPECT_EQ(char(m_editor.SendScintilla(Sci::SCI_GETSTYLEAT, lineStart(29))), styleOf(Attribute::Identifier));
 
     // Inside the comment, a "(*" changes no colour on its line but leaves one
-    // more "*)" to close: the lines below the old close follow.
+    // more "*)" to close: the lines below the old close follow. The "*)" that
+    // closes it is typed two deep, where the restyle starts from the depth
+    // kept for the line above.
     insertAndStyleLine(5, "(*");
     EXPECT_EQ(styles(), expectedStyles(text1252()));
     EXPECT_EQ(char(m_editor.SendScintilla(Sci::SCI_GETSTYLEAT, lineStart(29))), styleOf(Attribute::Comment));
 
-    insertAndStyleLine(12, "*)");
+    insertAndStyleLine(7, "*)");
     EXPECT_EQ(styles(), expectedStyles(text1252()));
     EXPECT_EQ(char(m_editor.SendScintilla(Sci::SCI_GETSTYLEAT, lineStart(29))), styleOf(Attribute::Identifier));
 
