@@ -15,7 +15,8 @@ bool LinkModule(const ScriptInputs &inputs, const ScriptRunner &runner)
 
 bool RunModule(const ScriptInputs &inputs, const ScriptRunner &runner)
 {
-    return runner.run(runScript(inputs, platform::pathRules()));
+    const PathRules rules = platform::pathRules();
+    return runner.run(runScript(inputs, rules, platform::fileExists(programPath(inputs, rules))));
 }
 
 } // namespace zelkated

@@ -18,7 +18,6 @@ if ! command -v gm2 >/dev/null 2>&1; then
 fi
 M2_ROOT=$(gm2 -print-file-name=m2)
 M2_LINKS=
-M2_GM2L=$(gm2 -print-prog-name=gm2l)
 
 # Prints $1 as one single-quoted shell word, for the command lines run through eval.
 m2_quote() {
@@ -88,11 +87,26 @@ m2_link_safe_dir() {
     esac
 }
 
-# Sets M2_INCLUDES to the quoted -I options: the current directory first, so that no library
-# module shadows a local one, then every folder of M2LIB (separated by ':').
+# True when folder $1 is gm2's own library rather than the user's: one of gm2's folders, or a
+# folder whose definition modules are all links into them (the editor's default library). gm2's
+# modules reach gm2 through its library options, in the dialect's order, and never through such a
+# folder: its PIM Strings would hide the ISO one from an ISO program.
+m2_is_gm2_view() {
+    case $1 in
+        "$M2_ROOT" | "$M2_ROOT"/*) return 0 ;;
+    esac
+    set -- "$1"/*.[dD][eE][fF]
+    [ -L "$1" ] || return 1
+    [ -z "$(find "$(m2_path "${1%/*}")/" -maxdepth 1 -name '*.[dD][eE][fF]' ! -lname "$M2_ROOT/*" -print -quit)" ]
+}
+
+# Sets M2_INCLUDES to the quoted -I options and M2_FOLDERS to the same folders separated by ':':
+# the current directory first, so that no library module shadows a local one, then every folder
+# of M2LIB (separated by ':') that is the user's own; gm2's own come after them through -flibs.
 # $1 is "compile" or "link"; for "link", folders are made safe for the linker first.
 m2_includes() {
     M2_INCLUDES="-I."
+    M2_FOLDERS=.
     m2_rest=$M2LIB
     while [ -n "$m2_rest" ]; do
         m2_dir=${m2_rest%%:*}
@@ -100,7 +114,8 @@ m2_includes() {
             *:*) m2_rest=${m2_rest#*:} ;;
             *) m2_rest= ;;
         esac
-        if [ -n "$m2_dir" ]; then
+        if [ -n "$m2_dir" ] && ! m2_is_gm2_view "$m2_dir"; then
+            M2_FOLDERS="$M2_FOLDERS:$m2_dir"
             if [ "$1" = link ]; then
                 m2_link_safe_dir
             fi
@@ -109,41 +124,84 @@ m2_includes() {
     done
 }
 
-# Runs gm2 on source $1 with the remaining arguments, the libraries every program needs (InOut
-# lives in log; pim needs iso) and the search path. "-x modula-2" because gm2 takes a file whose
-# extension is not exactly ".mod" for linker input and silently compiles nothing.
+# The options of dialect $1 (pim or iso) and the order in which its libraries are searched: InOut
+# lives in log, and pim needs iso to link.
+m2_dialect_options() {
+    case $1 in
+        iso) echo "-fiso -flibs=iso,pim,log" ;;
+        *) echo "-flibs=pim,log,iso" ;;
+    esac
+}
+
+# The other dialect than $1.
+m2_other_dialect() {
+    case $1 in
+        iso) echo pim ;;
+        *) echo iso ;;
+    esac
+}
+
+# The dialect object $1 was compiled in: gm2 records its options in the object (see m2_gm2), and
+# only an ISO compile searches the iso library first. An object without the record is PIM's.
+m2_object_dialect() {
+    if grep -q -a -F -e "-flibs=iso,pim,log" "$(m2_path "$1")"; then
+        echo iso
+    else
+        echo pim
+    fi
+}
+
+# Runs gm2 on source $1 in dialect $2 with the remaining arguments and the search path.
+# "-x modula-2" because gm2 takes a file whose extension is not exactly ".mod" for linker input
+# and silently compiles nothing; the object records the options, so its dialect can be told.
 # gm2 names the source in its messages as it was given, so the "./" comes off them again; the
 # status travels on descriptor 3 around the pipe.
 m2_gm2() {
     m2_file=$1
-    shift
+    m2_dialect=$2
+    shift 2
     m2_status=$({ {
-        eval "gm2 -flibs=pim,log,iso -fdiagnostics-plain-output $M2_INCLUDES" \
-            "-x modula-2 $(m2_extensions "$m2_file") \"\$@\" \"\$(m2_path \"\$m2_file\")\"" 2>&1
+        eval "gm2 $(m2_dialect_options "$m2_dialect") -frecord-gcc-switches -fdiagnostics-plain-output" \
+            "$M2_INCLUDES -x modula-2 $(m2_extensions "$m2_file") \"\$@\" \"\$(m2_path \"\$m2_file\")\"" 2>&1
         echo $? >&3
     } | sed 's|^\./||' >&4; } 3>&1)
     return "$m2_status"
 }
 
-# Prints every module that source $1 depends on, transitively and itself included, deepest first,
-# one line each: the name, a tab, and its file (empty when no file was found). gm2l stops at the
-# first module it cannot find, so the list ends there.
-m2_dependencies() {
-    eval "\"\$M2_GM2L\" $(m2_extensions "$1") $M2_INCLUDES" \
-        '-I"$M2_ROOT/m2pim" -I"$M2_ROOT/m2log" -I"$M2_ROOT/m2iso" "$(m2_path "$1")"' 2>/dev/null |
-        sed -n -e "s/ FOR 'C'\$//" \
-            -e 's/^# \([^ ][^ ]*\)  *[0-9][0-9]* no source file found for module .*/\1	/p' \
-            -e 's/^# \([^ ][^ ]*\)  *[0-9][0-9]* \(\.\/\)\{0,1\}\(.*\)/\1	\3/p'
+# Prints the files of folder number $1, folder $2, for the import reader: its definition and
+# implementation modules in any letter case, in the source folder by their bare names.
+m2_list_folder() {
+    if [ "$2" = . ]; then
+        set -- "$1" *.[dDmM][eEoO][fFdD]
+    else
+        set -- "$1" "$2"/*.[dDmM][eEoO][fFdD]
+    fi
+    m2_number=$1
+    shift
+    for m2_file in "$@"; do
+        if [ -f "$m2_file" ]; then
+            printf '%s\t%s\n' "$m2_number" "$m2_file"
+        fi
+    done
 }
 
-# True when file $1 is a local implementation or program module (not a definition-only module,
-# not a library file).
-m2_is_local_source() {
-    case $1 in
-        */*) return 1 ;;
-        *.[mM][oO][dD]) return 0 ;;
-        *) return 1 ;;
-    esac
+# Prints every module that source $1 depends on, as gm2-imports.awk describes, through the folders
+# of M2_FOLDERS and gm2's own library.
+m2_dependencies() {
+    {
+        printf 'pim\t%s\n' "$M2_ROOT"/m2pim/*.def "$M2_ROOT"/m2log/*.def
+        printf 'iso\t%s\n' "$M2_ROOT"/m2iso/*.def
+        m2_number=0
+        m2_rest=$M2_FOLDERS
+        while [ -n "$m2_rest" ]; do
+            m2_number=$((m2_number + 1))
+            m2_list_folder "$m2_number" "${m2_rest%%:*}"
+            case $m2_rest in
+                *:*) m2_rest=${m2_rest#*:} ;;
+                *) m2_rest= ;;
+            esac
+        done
+    } | M2_SOURCE=$1 awk -f "$M2_TOOLS/gm2-imports.awk"
 }
 
 # True when the object of source $1 (named after the file, not the module) is missing or older
