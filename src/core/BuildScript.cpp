@@ -178,12 +178,6 @@ BuildScript linkScript(const ScriptInputs &inputs, PathRules rules)
     return toolScript(inputs, rules, true, {{"M2LINK.exe", " /k", " > "}});
 }
 
-std::string programPath(const ScriptInputs &inputs, PathRules rules)
-{
-    return dirWithSeparator(inputs.sourcePath, rules) + ModuleName(inputs.sourcePath, rules)
-           + (isWindows(rules) ? ".exe" : "");
-}
-
 BuildScript runScript(const ScriptInputs &inputs, PathRules rules, bool programBuilt)
 {
     BuildScript script = emptyScript(inputs.sourcePath, rules);
@@ -191,8 +185,8 @@ BuildScript runScript(const ScriptInputs &inputs, PathRules rules, bool programB
     const std::string module = ModuleName(inputs.sourcePath, rules);
     const std::string sourceDir = dirThenSeparator(inputs.sourcePath, rules);
     // Plain ASCII: the console's code page is not ours to know.
-    const std::string notBuilt = "No existe el programa " + fileNamePart(programPath(inputs, rules), rules)
-                                 + ": compile con F7 y enlace con F8 antes de ejecutarlo.";
+    const std::string notBuilt =
+        "No existe el programa " + module + ": compile con F7 y enlace con F8 antes de ejecutarlo.";
     if (isWindows(rules)) {
         script.lines = {
             "@Echo off",

@@ -35,10 +35,6 @@ std::string capturePath(const std::string &executablePath, PathRules rules);
 
 BuildScript compileScript(const ScriptInputs &inputs, PathRules rules);
 BuildScript linkScript(const ScriptInputs &inputs, PathRules rules);
-// The program that the link builds from the source and the run script starts
-// (the module's name in the source's folder, ".exe" added on Windows).
-std::string programPath(const ScriptInputs &inputs, PathRules rules);
-
 // When the program does not exist (programBuilt false), the script says so
 // and how to build it where the program would have run, then pauses as usual.
 BuildScript runScript(const ScriptInputs &inputs, PathRules rules, bool programBuilt);
