@@ -67,7 +67,12 @@ m2_source() {
 # letter case as its extension (HOLA.MOD reads COSA.DEF); gm2 falls back to ".def" on its own.
 m2_extensions() {
     m2_ext=${1##*.}
-    printf '%s\n' "-fmod=$m2_ext -fdef=$(printf '%s' "$m2_ext" | tr modMOD defDEF)"
+    case $m2_ext in
+        mod) m2_def=def ;;
+        MOD) m2_def=DEF ;;
+        *) m2_def=$(printf '%s' "$m2_ext" | tr modMOD defDEF) ;;
+    esac
+    printf '%s\n' "-fmod=$m2_ext -fdef=$m2_def"
 }
 
 # The linker's archive step runs through a shell without quoting, so a library folder whose name
@@ -141,14 +146,50 @@ m2_other_dialect() {
     esac
 }
 
-# The dialect object $1 was compiled in: gm2 records its options in the object (see m2_gm2), and
-# only an ISO compile searches the iso library first. An object without the record is PIM's.
-m2_object_dialect() {
-    if grep -q -a -F -e "-flibs=iso,pim,log" "$(m2_path "$1")"; then
-        echo iso
-    else
-        echo pim
+# The objects that were compiled in ISO, each on a line of its own: gm2 records its options in the
+# object (see m2_gm2), and only an ISO compile searches the iso library first. An object without
+# the record is PIM's. m2_find_iso_objects looks, with one grep, at the objects of the user's
+# modules and the program in listing $1; m2_record_dialect notes that object $1 is now of
+# dialect $2.
+M2_ISO_OBJECTS=
+m2_find_iso_objects() {
+    m2_listing=$1
+    set --
+    while IFS='	' read -r m2_kind _ m2_file; do
+        case $m2_kind:$m2_file in
+            user:*.[mM][oO][dD] | program:*)
+                if [ -f "${m2_file%.*}.o" ]; then
+                    set -- "$@" "$(m2_path "${m2_file%.*}.o")"
+                fi
+                ;;
+        esac
+    done <<LIST
+$m2_listing
+LIST
+    if [ "$#" -gt 0 ]; then
+        M2_ISO_OBJECTS=$(grep -l -a -F -e "-flibs=iso,pim,log" "$@")
     fi
+}
+
+m2_record_dialect() {
+    m2_object=$(m2_path "$1")
+    M2_ISO_OBJECTS=$(printf '%s\n' "$M2_ISO_OBJECTS" | grep -v -x -F -e "$m2_object")
+    if [ "$2" = iso ]; then
+        M2_ISO_OBJECTS="$M2_ISO_OBJECTS
+$m2_object"
+    fi
+}
+
+# The dialect object $1 was compiled in, as m2_find_iso_objects found it.
+m2_object_dialect() {
+    case "
+$M2_ISO_OBJECTS
+" in
+        *"
+$(m2_path "$1")
+"*) echo iso ;;
+        *) echo pim ;;
+    esac
 }
 
 # Runs gm2 on source $1 in dialect $2 with the remaining arguments and the search path.
