@@ -3,8 +3,7 @@
 # The messages are Windows-1252 text (accents as octal escapes), as the editor reads the capture file.
 
 # The editor captures standard output only, and gm2 reports everything on standard error.
-# Descriptor 4 keeps standard output reachable from inside command substitutions.
-exec 2>&1 4>&1
+exec 2>&1
 
 # gm2-12 takes its own library root from LIBRARY_PATH, so an inherited value breaks it.
 unset LIBRARY_PATH
@@ -40,10 +39,11 @@ m2_require_module() {
     esac
 }
 
-# Prints file name $1 so that no program can take it for an option or an options file ("-x", "@x").
+# Prints file name $1 so that no program can take it for an option or an options file ("-x", "@x");
+# a name that starts with a letter or "/" is such already.
 m2_path() {
     case $1 in
-        /*) printf '%s\n' "$1" ;;
+        [A-Za-z/]*) printf '%s\n' "$1" ;;
         *) printf './%s\n' "$1" ;;
     esac
 }
@@ -92,41 +92,22 @@ m2_link_safe_dir() {
     esac
 }
 
-# True when folder $1 is gm2's own library rather than the user's: one of gm2's folders, or a
-# folder whose definition modules are all links into them (the editor's default library). gm2's
-# modules reach gm2 through its library options, in the dialect's order, and never through such a
-# folder: its PIM Strings would hide the ISO one from an ISO program.
-m2_is_gm2_view() {
-    case $1 in
-        "$M2_ROOT" | "$M2_ROOT"/*) return 0 ;;
-    esac
-    set -- "$1"/*.[dD][eE][fF]
-    [ -L "$1" ] || return 1
-    [ -z "$(find "$(m2_path "${1%/*}")/" -maxdepth 1 -name '*.[dD][eE][fF]' ! -lname "$M2_ROOT/*" -print -quit)" ]
-}
-
-# Sets M2_INCLUDES to the quoted -I options and M2_FOLDERS to the same folders separated by ':':
-# the current directory first, so that no library module shadows a local one, then every folder
-# of M2LIB (separated by ':') that is the user's own; gm2's own come after them through -flibs.
-# $1 is "compile" or "link"; for "link", folders are made safe for the linker first.
+# Sets M2_INCLUDES to the quoted -I options: the current directory first, so that no library module
+# shadows a local one, then the user's own folders of M2LIB as the "folder" lines of listing $2 give
+# them; gm2's own come after them through -flibs. $1 is "compile" or "link"; for "link", folders
+# are made safe for the linker first.
 m2_includes() {
     M2_INCLUDES="-I."
-    M2_FOLDERS=.
-    m2_rest=$M2LIB
-    while [ -n "$m2_rest" ]; do
-        m2_dir=${m2_rest%%:*}
-        case $m2_rest in
-            *:*) m2_rest=${m2_rest#*:} ;;
-            *) m2_rest= ;;
-        esac
-        if [ -n "$m2_dir" ] && ! m2_is_gm2_view "$m2_dir"; then
-            M2_FOLDERS="$M2_FOLDERS:$m2_dir"
+    while IFS='	' read -r m2_kind m2_dir; do
+        if [ "$m2_kind" = folder ]; then
             if [ "$1" = link ]; then
                 m2_link_safe_dir
             fi
             M2_INCLUDES="$M2_INCLUDES $(m2_quote "-I$m2_dir")"
         fi
-    done
+    done <<LIST
+$2
+LIST
 }
 
 # The options of dialect $1 (pim or iso) and the order in which its libraries are searched: InOut
@@ -195,54 +176,37 @@ $(m2_path "$1")
 # Runs gm2 on source $1 in dialect $2 with the remaining arguments and the search path.
 # "-x modula-2" because gm2 takes a file whose extension is not exactly ".mod" for linker input
 # and silently compiles nothing; the object records the options, so its dialect can be told.
-# gm2 names the source in its messages as it was given, so the "./" comes off them again; the
-# status travels on descriptor 3 around the pipe.
 m2_gm2() {
     m2_file=$1
     m2_dialect=$2
     shift 2
-    m2_status=$({ {
-        eval "gm2 $(m2_dialect_options "$m2_dialect") -frecord-gcc-switches -fdiagnostics-plain-output" \
-            "$M2_INCLUDES -x modula-2 $(m2_extensions "$m2_file") \"\$@\" \"\$(m2_path \"\$m2_file\")\"" 2>&1
-        echo $? >&3
-    } | sed 's|^\./||' >&4; } 3>&1)
-    return "$m2_status"
+    eval "gm2 $(m2_dialect_options "$m2_dialect") -frecord-gcc-switches -fdiagnostics-plain-output" \
+        "$M2_INCLUDES -x modula-2 $(m2_extensions "$m2_file") \"\$@\" \"\$(m2_path \"\$m2_file\")\"" 2>&1
 }
 
-# Prints the files of folder number $1, folder $2, for the import reader: its definition and
-# implementation modules in any letter case, in the source folder by their bare names.
-m2_list_folder() {
-    if [ "$2" = . ]; then
-        set -- "$1" *.[dDmM][eEoO][fFdD]
-    else
-        set -- "$1" "$2"/*.[dDmM][eEoO][fFdD]
-    fi
-    m2_number=$1
-    shift
-    for m2_file in "$@"; do
-        if [ -f "$m2_file" ]; then
-            printf '%s\t%s\n' "$m2_number" "$m2_file"
+# Prints every module that source $1 depends on, and the user's own folders of M2LIB, as
+# gm2-imports.awk describes. One find lists every folder: the source's, those of M2LIB (made safe
+# from option parsing, and named so to the awk program too) and gm2's own library.
+m2_dependencies() {
+    m2_source=$1
+    set -- .
+    m2_search=.
+    m2_rest=$M2LIB
+    while [ -n "$m2_rest" ]; do
+        m2_dir=${m2_rest%%:*}
+        case $m2_rest in
+            *:*) m2_rest=${m2_rest#*:} ;;
+            *) m2_rest= ;;
+        esac
+        if [ -n "$m2_dir" ]; then
+            m2_dir=$(m2_path "$m2_dir")
+            set -- "$@" "$m2_dir"
+            m2_search="$m2_search:$m2_dir"
         fi
     done
-}
-
-# Prints every module that source $1 depends on, as gm2-imports.awk describes, through the folders
-# of M2_FOLDERS and gm2's own library.
-m2_dependencies() {
-    {
-        printf 'pim\t%s\n' "$M2_ROOT"/m2pim/*.def "$M2_ROOT"/m2log/*.def
-        printf 'iso\t%s\n' "$M2_ROOT"/m2iso/*.def
-        m2_number=0
-        m2_rest=$M2_FOLDERS
-        while [ -n "$m2_rest" ]; do
-            m2_number=$((m2_number + 1))
-            m2_list_folder "$m2_number" "${m2_rest%%:*}"
-            case $m2_rest in
-                *:*) m2_rest=${m2_rest#*:} ;;
-                *) m2_rest= ;;
-            esac
-        done
-    } | M2_SOURCE=$1 awk -f "$M2_TOOLS/gm2-imports.awk"
+    find "$@" "$M2_ROOT/m2pim" "$M2_ROOT/m2log" "$M2_ROOT/m2iso" -mindepth 1 -maxdepth 1 \
+        \( -name '*.[dD][eE][fF]' -o -name '*.[mM][oO][dD]' \) -printf '%H\t%Y\t%l\t%f\n' 2>/dev/null |
+        M2_SOURCE=$m2_source M2_SEARCH=$m2_search M2_ROOT=$M2_ROOT awk -f "$M2_TOOLS/gm2-imports.awk"
 }
 
 # True when the object of source $1 (named after the file, not the module) is missing or older

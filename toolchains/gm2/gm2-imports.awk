@@ -1,12 +1,21 @@
 # Lists the modules a Modula-2 source depends on, reading only the import lists at the head of each
 # of the user's own modules; gm2's library modules are named, not followed.
 #
-# Input, one file a line as "FOLDER<tab>PATH": FOLDER is the number of a user folder in search
-# order (1 is the source's own), "pim" for a definition module of gm2's PIM or Logitech library,
-# "iso" for one of its ISO library. The source is ENVIRON["M2_SOURCE"]; its extension's letter case
-# is looked up first for the other modules too (HOLA.MOD reads COSA.DEF), then the lower-case one.
+# Input, one file a line as find prints "%H<tab>%Y<tab>%l<tab>%f": the folder as it was named, the
+# type the file ends at ("f" for a regular file), the target of a link (empty for none), the name.
+# ENVIRON holds M2_SOURCE, the source; M2_SEARCH, the folders searched for the user's modules in
+# order, separated by ":" ("." first, the source's own); M2_ROOT, gm2's library root, whose
+# folders m2pim and m2log hold its PIM and Logitech library, m2iso its ISO one. The extension's
+# letter case of the source is looked up first for the other modules too (HOLA.MOD reads COSA.DEF),
+# then the lower-case one.
 #
-# Output, one module a line, tab-separated, the user's own deepest first and the source last:
+# A folder of M2LIB that lies in gm2's library root, or whose definition modules are all links into
+# it (the editor's default library), is gm2's own library, not the user's: it is searched for
+# nothing, as gm2 reaches its own modules through its library options, in the order of the dialect.
+#
+# Output, tab-separated, the folders first, then one module a line, the user's own deepest first and
+# the source last:
+#   folder   PATH         a folder of M2LIB that is the user's own, in search order
 #   user     NAME  FILE   a module of a user folder (its .mod, or its .def when it has none)
 #   library  NAME  KIND   a module of gm2's library: KIND iso (ISO only), pim (no ISO namesake), both
 #   missing  NAME         found nowhere
@@ -15,6 +24,13 @@
 BEGIN {
     FS = "\t"
     source = ENVIRON["M2_SOURCE"]
+    root = ENVIRON["M2_ROOT"]
+    folders = split(ENVIRON["M2_SEARCH"], searched, ":")
+    for (f = folders; f >= 1; f--)
+        folderNumber[searched[f]] = f
+    gm2Kind[root "/m2pim"] = "pim"
+    gm2Kind[root "/m2log"] = "pim"
+    gm2Kind[root "/m2iso"] = "iso"
     extension = source
     sub(/^.*\./, "", extension)
     defExtension = extension
@@ -22,16 +38,23 @@ BEGIN {
     gsub(/M/, "D", defExtension); gsub(/O/, "E", defExtension); gsub(/D$/, "F", defExtension)
 }
 
-{
-    base = $2
-    sub(/^.*\//, "", base)
-    if ($1 == "pim" || $1 == "iso") {
-        sub(/\.def$/, "", base)
-        inLibrary[$1, base] = 1
-    } else {
-        file[$1, base] = $2
-        if ($1 > folders)
-            folders = $1
+$2 != "f" {
+    next
+}
+
+$1 in gm2Kind {
+    if ($4 ~ /\.def$/)
+        inLibrary[gm2Kind[$1], substr($4, 1, length($4) - 4)] = 1
+    next
+}
+
+$1 in folderNumber {
+    f = folderNumber[$1]
+    file[f, $4] = $1 == "." ? $4 : $1 "/" $4
+    if ($4 ~ /\.[dD][eE][fF]$/) {
+        definitions[f]++
+        if (index($3, root "/") == 1)
+            linksIntoGm2[f]++
     }
 }
 
@@ -119,6 +142,8 @@ function scan(path,    line, depth, pragma, c, i) {
 
 # The file of name with extension ext (and its lower-case form) in folder f, or "".
 function fileOf(f, name, ext, lower) {
+    if (f in gm2View)
+        return ""
     if ((f, name "." ext) in file)
         return file[f, name "." ext]
     if ((f, name "." lower) in file)
@@ -161,6 +186,13 @@ function visit(name,    f, definition, implementation, list, n, i, kind) {
 }
 
 END {
+    for (f = 2; f <= folders; f++) {
+        if (searched[f] == root || index(searched[f], root "/") == 1 ||
+            (definitions[f] > 0 && linksIntoGm2[f] == definitions[f]))
+            gm2View[f] = 1
+        else if (folderNumber[searched[f]] == f)
+            print "folder\t" searched[f]
+    }
     list = scan(source)
     program = headingName
     seen[program] = 1
