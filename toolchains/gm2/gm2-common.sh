@@ -154,11 +154,19 @@ LIST
 
 m2_record_dialect() {
     m2_object=$(m2_path "$1")
-    M2_ISO_OBJECTS=$(printf '%s\n' "$M2_ISO_OBJECTS" | grep -v -x -F -e "$m2_object")
+    m2_kept=
+    while IFS= read -r m2_line; do
+        if [ -n "$m2_line" ] && [ "$m2_line" != "$m2_object" ]; then
+            m2_kept="$m2_kept$m2_line
+"
+        fi
+    done <<LIST
+$M2_ISO_OBJECTS
+LIST
     if [ "$2" = iso ]; then
-        M2_ISO_OBJECTS="$M2_ISO_OBJECTS
-$m2_object"
+        m2_kept="$m2_kept$m2_object"
     fi
+    M2_ISO_OBJECTS=$m2_kept
 }
 
 # The dialect object $1 was compiled in, as m2_find_iso_objects found it.
