@@ -164,10 +164,18 @@ void DirectoryListBox::addEntry(const std::string &name, const std::string &path
     item->setData(LevelRole, level);
 }
 
+void DirectoryListBox::choose(const QListWidgetItem *item)
+{
+    const std::string before = m_directory;
+    setNativeDirectory(entryBytes(item));
+    if (m_directory != before)
+        emit directoryChosen(directory());
+}
+
 void DirectoryListBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (QListWidgetItem *item = itemAt(event->position().toPoint()))
-        setNativeDirectory(entryBytes(item));
+        choose(item);
     event->accept();
 }
 
@@ -177,7 +185,7 @@ void DirectoryListBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (currentItem() && !sameDirectory(entryBytes(currentItem()), m_directory)) {
-            setNativeDirectory(entryBytes(currentItem()));
+            choose(currentItem());
             event->accept();
         } else {
             event->ignore();
