@@ -4,7 +4,7 @@
 #include "core/BuildCommands.h"
 #include "core/ExecutableDir.h"
 #include "core/LibraryPath.h"
-#include "core/MessagePosition.h"
+#include "core/Diagnostic.h"
 #include "core/RegularFile.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
@@ -130,7 +130,7 @@ bool TfrmZelkatEd::jumpToMessage(const QString &messageLine)
 {
     // The pane holds the capture's 1252 bytes decoded one to one, so the
     // file name comes back as the bytes the toolchain wrote.
-    const auto position = parseMessagePosition(to1252(messageLine));
+    const auto position = parseDiagnostic(to1252(messageLine));
     if (!position || m_buildDir.empty())
         return false;
     const QFileInfo target(fromNativePath(messageFilePath(position->file, m_buildDir, platform::pathRules())));
