@@ -3,7 +3,7 @@
 #include "BenchTiming.h"
 #include "core/LibraryPath.h"
 #include "editor/DocumentEditor.h"
-#include "editor/DocumentFile.h"
+#include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
 #include "ui/Uzelkated.h"
 
@@ -50,12 +50,9 @@ int main(int argc, char **argv)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    window.tbNewClick(nullptr);
-    DocumentTab *document = window.activeDocument();
-    if (!loadDocumentFile(document->editor(), source))
+    DocumentTab *document = window.documents()->open(source);
+    if (!document)
         return 1;
-    document->setPath(source);
-    document->editor()->setFocus();
 
     const std::string byHand = byHandCommand(compiler, sourceDir, folder.filePath("comp.tmp").toStdString());
     std::vector<double> key, hand;
