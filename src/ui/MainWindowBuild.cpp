@@ -58,13 +58,13 @@ void TfrmZelkatEd::Parmetros2Click(QObject *)
 void TfrmZelkatEd::Siguienteerror1Click(QObject *)
 {
     if (!m_builds->next())
-        platform::informationBeep();
+        zelkated::platform::informationBeep();
 }
 
 void TfrmZelkatEd::Erroranterior1Click(QObject *)
 {
     if (!m_builds->previous())
-        platform::informationBeep();
+        zelkated::platform::informationBeep();
 }
 
 void TfrmZelkatEd::bindBuildCommands()

@@ -7,7 +7,9 @@
 #include "support/FileBytes.h"
 #include "support/ModalAnswerer.h"
 #include "support/SavedVariables.h"
+#include "ui/BuildController.h"
 #include "ui/BusyWait.h"
+#include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
 #include "ui/Uparam.h"
 
