@@ -85,11 +85,10 @@ DocumentTab *DocumentSet::open(const QString &path, const OpenOptions &options)
 {
     DocumentTab *document = addDocument();
     DocumentEditor *editor = document->editor();
+    // A file that cannot be read leaves the tab empty and untitled: the
+    // editor is left untouched.
     const bool loaded = loadDocumentFile(editor, path);
-    if (!loaded) {
-        // A file that cannot be read leaves an empty untitled tab.
-        editor->clear();
-    } else if (!options.asTemplate) {
+    if (loaded && !options.asTemplate) {
         document->setPath(path);
         m_pages->setTabText(m_pages->indexOf(document), options.caption.isEmpty() ? fileNamePartOf(path) : options.caption);
         editor->setReadOnly(options.readOnly);

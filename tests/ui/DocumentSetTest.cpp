@@ -51,6 +51,10 @@ TEST_F(DocumentSetTest, EveryChangeOfADocumentIsSignalled)
     QSignalSpy saved(documents, &DocumentSet::saved);
     QSignalSpy renamed(documents, &DocumentSet::renamed);
     QSignalSpy closing(documents, &DocumentSet::closing);
+    QList<DocumentTab *> edited;
+    QList<DocumentTab *> closed;
+    QObject::connect(documents, &DocumentSet::modified, [&](DocumentTab *document) { edited << document; });
+    QObject::connect(documents, &DocumentSet::closing, [&](DocumentTab *document) { closed << document; });
 
     const QString path = file("Hola.mod", "MODULE Hola;\nEND Hola.\n");
     DocumentTab *document = documents->open(path);
@@ -63,7 +67,7 @@ TEST_F(DocumentSetTest, EveryChangeOfADocumentIsSignalled)
 
     QTest::keyClicks(document->editor(), "x");
     EXPECT_GE(modified.count(), 1);
-    EXPECT_EQ(modified.constLast().at(0).value<DocumentTab *>(), document);
+    EXPECT_EQ(edited.constLast(), document);
 
     const QString other = folder.filePath("Otro.mod");
     documents->rename(document, other);
@@ -87,8 +91,8 @@ TEST_F(DocumentSetTest, EveryChangeOfADocumentIsSignalled)
     EXPECT_EQ(opened.count(), 2) << "a new document comes into the set too";
     EXPECT_TRUE(second->isUntitled());
     documents->close(second);
-    ASSERT_EQ(closing.count(), 1);
-    EXPECT_EQ(closing.constFirst().at(0).value<DocumentTab *>(), second);
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_EQ(closed, QList<DocumentTab *>{second});
     EXPECT_EQ(documents->documents(), QList<DocumentTab *>{document});
 }
 
