@@ -134,6 +134,17 @@ protected:
         return lines;
     }
 
+    // Hola.mod open with its text, Pila.def beside it on disk (its second line
+    // starts with a tab), compiled by tools that write messages.
+    DocumentTab *compileBesidePila(std::string_view hola, std::string_view messages)
+    {
+        DocumentTab *document = open("Hola.mod", hola);
+        writeFileBytes(source("Pila.def").toStdString(), "DEFINITION MODULE Pila;\n\tPROCEDURE Mete;\nEND Pila.\n");
+        writeFileBytes(compiler("M2COMP.exe.out").toStdString(), messages);
+        run("tbCompile");
+        return document;
+    }
+
     void setPane(const QString &text) { window->memMensajes->setPlainText(text); }
 
     void doubleClickPaneLine(int line)
@@ -367,14 +378,10 @@ TEST_F(BuildCommandsTest, WhileAScriptRunsTheWindowPaintsAndNothingReenters)
 
 TEST_F(BuildCommandsTest, DoubleClickingAMessageGoesToItsSource)
 {
-    DocumentTab *hola = open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
-    writeFileBytes(source("Pila.def").toStdString(), "DEFINITION MODULE Pila;\n\tPROCEDURE Mete;\nEND Pila.\n");
-    writeFileBytes(compiler("M2COMP.exe.out").toStdString(),
-                   "M2COMP: compilando Hola.mod\n"
-                   "Pila.def:2:10: error: x\n"
-                   "Hola.mod:2:5: error: y\n"
-                   "Falta.mod:1:1: error: z\n");
-    run("tbCompile");
+    DocumentTab *hola = compileBesidePila("MODULE Hola;\nEND Hola.\n", "M2COMP: compilando Hola.mod\n"
+                                                                      "Pila.def:2:10: error: x\n"
+                                                                      "Hola.mod:2:5: error: y\n"
+                                                                      "Falta.mod:1:1: error: z\n");
     ASSERT_EQ(paneLines().size(), 4);
 
     // A file no tab holds opens in a new tab; the column counts a tab as eight.
@@ -440,14 +447,10 @@ TEST_F(BuildCommandsTest, Gm2RoundTripFromErrorToProgram)
 
 TEST_F(BuildCommandsTest, ACompileMarksItsDiagnosticsWhereverTheirFilesAreOpenUntilTheNext)
 {
-    DocumentTab *hola = open("Hola.mod", "MODULE Hola;\n  x := 1;\nEND Hola.\n");
-    writeFileBytes(source("Pila.def").toStdString(), "DEFINITION MODULE Pila;\n\tPROCEDURE Mete;\nEND Pila.\n");
-    writeFileBytes(compiler("M2COMP.exe.out").toStdString(),
-                   "M2COMP: compilando Hola.mod\n"
-                   "Hola.mod:2:3: error: unknown symbol 'x'\n"
-                   "Pila.def:2:11: warning: unused\n"
-                   "Hola.mod:3:1: note: here\n");
-    run("tbCompile");
+    DocumentTab *hola = compileBesidePila("MODULE Hola;\n  x := 1;\nEND Hola.\n", "M2COMP: compilando Hola.mod\n"
+                                                                             "Hola.mod:2:3: error: unknown symbol 'x'\n"
+                                                                             "Pila.def:2:11: warning: unused\n"
+                                                                             "Hola.mod:3:1: note: here\n");
     DocumentEditor *editor = hola->editor();
     EXPECT_EQ(editor->markText(1), "unknown symbol 'x'");
     EXPECT_EQ(editor->markText(2), "here");
@@ -473,8 +476,6 @@ TEST_F(BuildCommandsTest, F6AndShiftF6WalkTheDiagnosticsInThePanesOrderAcrossFil
     const auto savedBeep = zelkated::platform::informationBeep;
     zelkated::platform::informationBeep = [] { ++beeps; };
 
-    DocumentTab *hola = open("Hola.mod", "MODULE Hola;\n  x := 1;\nEND Hola.\n");
-    writeFileBytes(source("Pila.def").toStdString(), "DEFINITION MODULE Pila;\n\tPROCEDURE Mete;\nEND Pila.\n");
     // Enough lines before the first error that the pane cannot show them all.
     std::string output;
     for (int i = 0; i < 200; ++i)
@@ -483,8 +484,7 @@ TEST_F(BuildCommandsTest, F6AndShiftF6WalkTheDiagnosticsInThePanesOrderAcrossFil
               "Hola.mod:2:3: error: b\n"
               "Falta.mod:1:1: error: c\n"
               "Hola.mod:3:1: note: d\n";
-    writeFileBytes(compiler("M2COMP.exe.out").toStdString(), output);
-    run("tbCompile");
+    DocumentTab *hola = compileBesidePila("MODULE Hola;\n  x := 1;\nEND Hola.\n", output);
 
     QPlainTextEdit *pane = window->memMensajes;
     const auto shownInPane = [pane](int line) {
