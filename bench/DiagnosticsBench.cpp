@@ -18,8 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -27,13 +30,36 @@ constexpr int kDocuments = 20;
 constexpr int kMessages = 10000;
 constexpr int kLinesPerDocument = 1000;
 
-using Clock = std::chrono::steady_clock;
-
-void printFigures(const char *label, std::vector<double> seconds)
+// Processor time of this thread: steadier than the clock on a busy machine.
+double threadSeconds()
 {
-    std::sort(seconds.begin(), seconds.end());
-    std::printf("%-34s min %7.1f ms   median %7.1f ms   max %7.1f ms\n", label, seconds.front() * 1e3,
-                median(seconds) * 1e3, seconds.back() * 1e3);
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Figures {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+
+    void time(const std::function<void()> &work)
+    {
+        const auto begin = std::chrono::steady_clock::now();
+        const double cpuBegin = threadSeconds();
+        work();
+        cpu.push_back(threadSeconds() - cpuBegin);
+        wall.push_back(secondsSince(begin));
+    }
+};
+
+void printFigures(const char *label, Figures figures)
+{
+    for (auto *values : {&figures.wall, &figures.cpu}) {
+        std::sort(values->begin(), values->end());
+        std::printf("%-34s %-4s min %7.1f ms   median %7.1f ms   max %7.1f ms\n", label,
+                    values == &figures.wall ? "wall" : "cpu", values->front() * 1e3, median(*values) * 1e3,
+                    values->back() * 1e3);
+    }
 }
 
 } // namespace
@@ -61,33 +87,29 @@ int main(int argc, char **argv)
             return 1;
     }
     for (int m = 0; m < kMessages; ++m) {
-        const int line = (m * 7) % kLinesPerDocument + 1;
+        const int line = (m / kDocuments) * 2 % kLinesPerDocument + 1;
         capture += folder.filePath(QString("Modulo%1.mod").arg(m % kDocuments)).toStdString() + ":" +
                    std::to_string(line) + ":" + std::to_string(3 + (m % 3) * 24) + ": " +
                    (m % 5 == 0 ? "warning" : "error") + ": In procedure 'P': unknown symbol 'contador'\n";
     }
     const QString paneText = QString::fromStdString(capture);
 
-    std::vector<double> marking;
-    std::vector<double> filling;
+    Figures marking;
+    Figures filling;
     for (int round = 0; round < rounds; ++round) {
-        auto begin = Clock::now();
-        window.builds()->setDiagnostics(zelkated::parseDiagnostics(capture));
-        marking.push_back(secondsSince(begin));
-
-        begin = Clock::now();
-        window.memMensajes->clear();
-        window.memMensajes->appendPlainText(paneText);
-        QApplication::processEvents();
-        filling.push_back(secondsSince(begin));
+        marking.time([&] { window.builds()->setDiagnostics(zelkated::parseDiagnostics(capture)); });
+        filling.time([&] {
+            window.memMensajes->clear();
+            window.memMensajes->appendPlainText(paneText);
+            QApplication::processEvents();
+        });
     }
 
+    // Every document holds marks, its first line among them.
     int marked = 0;
-    for (DocumentTab *document : window.documents()->documents()) {
-        for (int line = 0; line < kLinesPerDocument; ++line)
-            marked += document->editor()->markText(line).isEmpty() ? 0 : 1;
-    }
-    std::printf("%d message lines over %d open documents of %d lines (%d lines marked), %d rounds\n", kMessages,
+    for (DocumentTab *document : window.documents()->documents())
+        marked += document->editor()->markText(0).isEmpty() ? 0 : 1;
+    std::printf("%d message lines over %d open documents of %d lines (%d of them marked), %d rounds\n", kMessages,
                 kDocuments, kLinesPerDocument, marked, rounds);
     printFigures("parse and mark", marking);
     printFigures("fill the pane with the same lines", filling);
