@@ -2,6 +2,7 @@
 #include "app/StartupFiles.h"
 
 #include "editor/QtBytes.h"
+#include "ui/DocumentSet.h"
 #include "ui/Uzelkated.h"
 
 #include <filesystem>
@@ -18,10 +19,11 @@ QStringList openStartupFiles(TfrmZelkatEd &window, const QByteArrayList &files, 
             path = fs::path(nativePath(startFolder.absolutePath())) / path;
         path = path.lexically_normal().make_preferred();
         std::error_code ignored;
+        DocumentSet *documents = window.documents();
+        // A file still to be made: an empty tab under its name, saved there.
         if (!fs::exists(fs::symlink_status(path, ignored)) && fs::is_directory(path.parent_path(), ignored))
-            window.newDocumentFile(fromNativePath(path.string()));
-        // No sender: as for Open, the new tab gets no template.
-        else if (!window.openDocumentFile(path.string(), nullptr))
+            documents->rename(documents->create(), fromNativePath(path.string()));
+        else if (!documents->open(path.string()))
             unreadable.append(QFile::decodeName(file));
     }
     return unreadable;
