@@ -23,6 +23,18 @@ bool setCurrentDirectory(const std::string &dir);
 bool deleteFile(const std::string &path);
 bool fileExists(const std::string &path);
 
+// What tells one version of a file from the next: its size and the time
+// of its last change, in the platform's own units.
+struct FileStamp {
+    long long size = 0;
+    long long modified = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+
+// The stamp of the file at path (links followed), or nullopt when there is
+// no file there.
+std::optional<FileStamp> fileStamp(const std::string &path);
+
 // Replaces target by source in one step, so a reader sees the old or the
 // new content, never a half-written file.
 bool replaceFile(const std::string &source, const std::string &target);
