@@ -16,7 +16,7 @@
 class QKeyEvent;
 
 // The editor holds UTF-8 in memory and speaks Windows-1252 at its edges
-// (document bytes, the word at the caret). Its key bindings, word rule,
+// (document bytes, the identifier at the caret). Its key bindings, word rule,
 // undo limit and modified flag are its own: every QScintilla key binding is
 // cleared, and the keys of the binding table run our commands.
 class DocumentEditor : public QsciScintilla
@@ -95,8 +95,9 @@ public:
     bool isModified() const { return m_modified; }
     void setModified(bool modified) override;
 
-    // The run of word characters around the caret, in Windows-1252.
-    QByteArray wordAtCaret() const;
+    // The identifier under the caret (letters, digits, "_"), in Windows-1252:
+    // what F1 looks up.
+    QByteArray identifierAtCaret() const;
 
     // Bookmark n: set at the caret line, or removed when it is there already
     // (a bookmark elsewhere moves); -1 when unset.

@@ -1,8 +1,10 @@
-// Finding a module's .def and .mod over folders, and definition modules read again only when changed.
+// Finding a module's .def and .mod over folders, in the order a source sees them; definition modules read again only when changed.
+#include "core/DefinitionModules.h"
 #include "core/ModuleCache.h"
 #include "core/ModuleFiles.h"
 #include "core/platform/Platform.h"
 #include "support/FileBytes.h"
+#include "support/SavedVariables.h"
 #include "support/UniqueDirectory.h"
 
 #include <gtest/gtest.h>
@@ -114,4 +116,39 @@ TEST_F(ModuleFolders, DefinitionsAreReadOnceAndAgainWhenTheFileChanges)
     fs::remove(path);
     EXPECT_EQ(cache.module(path), nullptr);
     EXPECT_EQ(cache.module(folder("lib")), nullptr) << "a folder is no module";
+}
+
+TEST_F(ModuleFolders, ASourceSeesItsFolderThenTheLibraryThenGm2sLibraryOfItsDialect)
+{
+    SavedVariables saved{"M2LIB"};
+    const std::string gm2 = folder("gm2");
+    const std::string pimStorage = write("gm2/m2pim", "Storage.def", "DEFINITION MODULE Storage; PROCEDURE ALLOCATE; END Storage.");
+    const std::string isoStorage = write("gm2/m2iso", "Storage.def", "DEFINITION MODULE Storage; PROCEDURE ALLOCATE; END Storage.");
+    write("gm2/m2iso", "STextIO.def");
+    write("gm2/m2log", "InOut.def");
+    const std::string libraryInOut = write("lib2", "InOut.def");
+    const std::string localInOut = write("src", "InOut.def");
+    const std::string program = write("src", "Hola.mod");
+    const std::string elsewhere = write("otro", "Hola.mod");
+    platform::setEnvironmentVariable("M2LIB", folder("lib1") + (kRules.kind == PathRules::Kind::Windows ? ";" : ":") + folder("lib2"));
+
+    DefinitionModules modules(gm2, kRules);
+    const Modula2Module pim = readModula2Module("MODULE Hola; FROM InOut IMPORT Write; IMPORT Storage; END Hola.");
+    const Modula2Module iso = readModula2Module("MODULE Hola; IMPORT STextIO, Storage; END Hola.");
+    ASSERT_EQ(modules.dialectOf(pim, program), Gm2Dialect::Pim);
+    ASSERT_EQ(modules.dialectOf(iso, program), Gm2Dialect::Iso);
+    const auto foundAt = [&](const char *module, const std::string &source, Gm2Dialect dialect, const std::string &expected) {
+        const std::optional<std::string> found = modules.definitionFile(module, source, dialect);
+        return found && fs::equivalent(*found, expected);
+    };
+    EXPECT_TRUE(foundAt("InOut", program, Gm2Dialect::Pim, localInOut)) << "the source's own folder first";
+    EXPECT_TRUE(foundAt("InOut", elsewhere, Gm2Dialect::Pim, libraryInOut)) << "then the library folders in order";
+    EXPECT_TRUE(foundAt("Storage", program, Gm2Dialect::Pim, pimStorage));
+    EXPECT_TRUE(foundAt("Storage", program, Gm2Dialect::Iso, isoStorage));
+    EXPECT_FALSE(modules.definitionFile("Nada", program, Gm2Dialect::Pim));
+
+    const auto storage = modules.definition("Storage", program, Gm2Dialect::Pim);
+    ASSERT_TRUE(storage);
+    EXPECT_TRUE(storage->find("ALLOCATE"));
+    EXPECT_EQ(modules.definition("Storage", program, Gm2Dialect::Pim), storage) << "read once";
 }
