@@ -9,7 +9,10 @@ DefinitionModules::DefinitionModules(std::string gm2Root, PathRules rules) : m_g
 
 std::vector<std::string> DefinitionModules::searchFolders(const std::string &sourcePath, Gm2Dialect dialect) const
 {
-    std::vector<std::string> folders{dirWithoutSeparator(sourcePath, m_rules)};
+    // An untitled source has no folder of its own.
+    std::vector<std::string> folders;
+    if (const std::string own = dirWithoutSeparator(sourcePath, m_rules); !own.empty())
+        folders.push_back(own);
     for (std::string &folder : libraryFolders(GetLibraryPath(), m_rules))
         folders.push_back(std::move(folder));
     if (!m_gm2Root.empty())

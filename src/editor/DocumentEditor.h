@@ -98,6 +98,10 @@ public:
     // The identifier under the caret (letters, digits, "_"), in Windows-1252:
     // what F1 looks up.
     QByteArray identifierAtCaret() const;
+    // Completion: the length characters before the caret become word
+    // (Windows-1252), in one undo step, the caret after it. Nothing happens
+    // in a read-only document.
+    void replaceBeforeCaret(int length, std::string_view word);
 
     // Bookmark n: set at the caret line, or removed when it is there already
     // (a bookmark elsewhere moves); -1 when unset.

@@ -69,6 +69,17 @@ QByteArray DocumentEditor::identifierAtCaret() const
     return QByteArray(line.data() + first, last - first);
 }
 
+void DocumentEditor::replaceBeforeCaret(int length, std::string_view word)
+{
+    if (isReadOnly())
+        return;
+    UndoGroup group(this);
+    const TextPoint caret = caretPoint();
+    const TextPoint from{caret.line, std::max(caret.column - length, 0)};
+    replaceRange(from, caret, word);
+    setCaretPoint({caret.line, from.column + int(word.size())});
+}
+
 void DocumentEditor::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QsciScintilla::mouseDoubleClickEvent(event);

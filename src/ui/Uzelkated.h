@@ -4,15 +4,24 @@
 #include "ui/Lazy.h"
 
 #include <QMainWindow>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+namespace zelkated {
+class DefinitionModules;
+struct CompletionItem;
+struct QualifiedName;
+}
+class CompletionList;
 class DocumentEditor;
 class DocumentPrinter;
 class DocumentTab;
 class FindDialog;
 class QFileDialog;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -144,6 +153,15 @@ private:
     // The folder, with its separator, of the module built last: relative
     // file names in the messages are found there.
     std::string m_buildDir;
+
+    // Modules (MainWindowModules.cpp): completion. A key of these commands
+    // pressed in a document editor is taken by them and reaches nothing else.
+    void bindModuleCommands();
+    bool moduleCommandKey(DocumentEditor *editor, QKeyEvent *event);
+    std::vector<zelkated::CompletionItem> completionsFor(DocumentEditor *editor, const zelkated::QualifiedName &typed);
+    // The definition modules the documents import, each read once.
+    std::unique_ptr<zelkated::DefinitionModules> m_definitions;
+    CompletionList *m_completion = nullptr;
 
     StatusBar *m_statusBar = nullptr;
     // What the save dialog's file name holds between uses.
