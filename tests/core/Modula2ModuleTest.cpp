@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -196,28 +197,26 @@ std::set<std::string> procedures(const Modula2Module &module)
     return names;
 }
 
-std::vector<fs::path> gm2Files(const std::string &extension)
+// Reads every gm2 source with the extension and hands over its text and reading.
+void forEachGm2Source(const std::string &extension, const std::function<void(const fs::path &, const std::string &, const Modula2Module &)> &check)
 {
-    std::vector<fs::path> files;
     const fs::path root = ZELKATED_GM2_ROOT;
-    if (!root.empty() && fs::is_directory(root))
-        for (const auto &entry : fs::recursive_directory_iterator(root))
-            if (entry.is_regular_file() && entry.path().extension() == extension)
-                files.push_back(entry.path());
-    return files;
+    if (root.empty() || !fs::is_directory(root))
+        GTEST_SKIP() << "gm2's library is not installed";
+    for (const auto &entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.path().extension() != extension)
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        const std::string text = readFileBytes(entry.path().string());
+        check(entry.path(), text, readModula2Module(text));
+    }
 }
 
 } // namespace
 
 TEST(Modula2Module, FindsEveryProcedureOfGm2sDefinitionModules)
 {
-    const std::vector<fs::path> files = gm2Files(".def");
-    if (files.empty())
-        GTEST_SKIP() << "gm2's library is not installed";
-    for (const fs::path &file : files) {
-        SCOPED_TRACE(file.string());
-        const std::string text = readFileBytes(file.string());
-        const Modula2Module module = readModula2Module(text);
+    forEachGm2Source(".def", [](const fs::path &file, const std::string &text, const Modula2Module &module) {
         EXPECT_EQ(module.kind, Modula2Module::Kind::Definition);
         EXPECT_EQ(module.name, file.stem().string());
         const std::set<std::string> found = procedures(module);
@@ -225,33 +224,24 @@ TEST(Modula2Module, FindsEveryProcedureOfGm2sDefinitionModules)
             EXPECT_TRUE(found.count(name)) << name;
         for (const Modula2Declaration &declaration : module.exports())
             EXPECT_NE(text.find(declaration.name), std::string::npos);
-    }
+    });
 }
 
 TEST(Modula2Module, ReadsGm2sImplementationModules)
 {
-    const std::vector<fs::path> files = gm2Files(".mod");
-    if (files.empty())
-        GTEST_SKIP() << "gm2's library is not installed";
-    for (const fs::path &file : files) {
-        SCOPED_TRACE(file.string());
-        const std::string text = readFileBytes(file.string());
-        const Modula2Module module = readModula2Module(text);
+    forEachGm2Source(".mod", [](const fs::path &file, const std::string &text, const Modula2Module &module) {
         EXPECT_EQ(module.kind, Modula2Module::Kind::Implementation);
         EXPECT_EQ(module.name, file.stem().string());
         EXPECT_EQ(procedures(module), headedProcedures(text)) << "module-level procedures, and no nested one";
         // Every place names what it says: the line holds the name at that column.
-        const std::vector<std::string> lines = [&] {
-            std::vector<std::string> split;
-            std::istringstream in(text);
-            for (std::string line; std::getline(in, line);)
-                split.push_back(line);
-            return split;
-        }();
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
         for (const Modula2Declaration &declaration : module.declarations) {
             ASSERT_LT(declaration.place.line, int(lines.size()));
             EXPECT_EQ(lines[declaration.place.line].compare(declaration.place.column, declaration.name.size(), declaration.name), 0)
                 << declaration.name;
         }
-    }
+    });
 }
