@@ -55,7 +55,6 @@ void CompletionList::open(DocumentEditor *editor)
     m_line = editor->caretLine();
     m_start = editor->caretColumn() - int(typed.name.size());
     m_qualifier = from1252(typed.qualifier);
-    setParent(editor);
     m_caretMoves = connect(editor, &DocumentEditor::statusChange, this, &CompletionList::refresh);
     editor->installEventFilter(this);
     refresh();
@@ -122,7 +121,7 @@ void CompletionList::placeUnderCaret()
     if (at.y() + height > editor->height() && y - height >= 0)
         at.setY(editor->viewport()->mapTo(editor, QPoint(x, y - height)).y());
     at.setX(std::max(0, std::min(at.x(), editor->width() - width)));
-    setGeometry(at.x(), at.y(), width, height);
+    setGeometry(QRect(editor->mapTo(parentWidget(), at), QSize(width, height)));
 }
 
 bool CompletionList::handleKey(DocumentEditor *editor, QKeyEvent *event)

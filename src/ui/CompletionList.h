@@ -19,7 +19,9 @@ public:
     // The items for what is typed before the caret of an editor.
     using Source = std::function<std::vector<zelkated::CompletionItem>(DocumentEditor *, const zelkated::QualifiedName &)>;
 
-    explicit CompletionList(Source source, QWidget *parent = nullptr);
+    // parent holds every editor the list shows over, and outlives them: the
+    // list floats above the editor as parent's child, never the editor's own.
+    CompletionList(Source source, QWidget *parent);
 
     // Shows the list under the caret of editor; nothing when no name fits
     // or the document is read-only.

@@ -148,3 +148,14 @@ TEST_F(ModuleCommandsTest, TheListOffersKeywordsAndTheModulesOwnNamesAndCloses)
     QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
     EXPECT_TRUE(shown().isEmpty()) << "a read-only document";
 }
+
+TEST_F(ModuleCommandsTest, TheListOutlivesTheDocumentItWasShownIn)
+{
+    DocumentEditor *editor = typeInHola("Wr");
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_EQ(shown().size(), 2);
+    delete window->activeDocument();
+    DocumentEditor *other = typeInHola("Wr");
+    QTest::keyClick(other, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(shown().size(), 2);
+}
