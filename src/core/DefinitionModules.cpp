@@ -13,8 +13,10 @@ std::vector<std::string> DefinitionModules::searchFolders(const std::string &sou
     std::vector<std::string> folders;
     if (const std::string own = dirWithoutSeparator(sourcePath, m_rules); !own.empty())
         folders.push_back(own);
+    // An empty library setting names no folder to look in.
     for (std::string &folder : libraryFolders(GetLibraryPath(), m_rules))
-        folders.push_back(std::move(folder));
+        if (!folder.empty())
+            folders.push_back(std::move(folder));
     if (!m_gm2Root.empty())
         for (std::string &folder : gm2DefinitionFolders(m_gm2Root, dialect, m_rules))
             folders.push_back(std::move(folder));

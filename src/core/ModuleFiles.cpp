@@ -37,19 +37,6 @@ std::vector<std::string> caseVariants(std::string_view extension)
 
 } // namespace
 
-std::vector<std::string> libraryFolders(std::string_view setting, PathRules rules)
-{
-    const char delimiter = rules.kind == PathRules::Kind::Windows ? ';' : ':';
-    std::vector<std::string> folders;
-    while (!setting.empty()) {
-        const std::size_t end = std::min(setting.find(delimiter), setting.size());
-        if (end > 0)
-            folders.emplace_back(setting.substr(0, end));
-        setting.remove_prefix(std::min(end + 1, setting.size()));
-    }
-    return folders;
-}
-
 std::string joinPath(std::string_view folder, std::string_view name, PathRules rules)
 {
     std::string path(folder);

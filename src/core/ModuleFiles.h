@@ -10,10 +10,6 @@
 
 namespace zelkated {
 
-// The folders of a library setting that lists several, in order: split at
-// ";" on Windows and ":" elsewhere; empty entries are left out.
-std::vector<std::string> libraryFolders(std::string_view setting, PathRules rules);
-
 // folder and file name joined with one separator.
 std::string joinPath(std::string_view folder, std::string_view name, PathRules rules);
 

@@ -42,11 +42,8 @@ const PathRules kRules = platform::pathRules();
 
 } // namespace
 
-TEST(LibraryFolders, SplitsTheSettingByThePlatformsDelimiter)
+TEST(ModuleFiles, JoinPathPutsOneSeparator)
 {
-    EXPECT_EQ(libraryFolders("/a:/b/c::/d/", PathRules::posix()), (std::vector<std::string>{"/a", "/b/c", "/d/"}));
-    EXPECT_EQ(libraryFolders("C:\\lib;D:\\m2 libs;", PathRules::windows()), (std::vector<std::string>{"C:\\lib", "D:\\m2 libs"}));
-    EXPECT_EQ(libraryFolders("", PathRules::posix()), std::vector<std::string>{});
     EXPECT_EQ(joinPath("C:\\", "A.DEF", PathRules::windows()), "C:\\A.DEF");
     EXPECT_EQ(joinPath("/lib", "A.def", PathRules::posix()), "/lib/A.def");
 }
