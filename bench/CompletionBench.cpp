@@ -5,6 +5,7 @@
 #include "core/RegularFile.h"
 #include "editor/DocumentEditor.h"
 #include "ui/CompletionList.h"
+#include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
 #include "ui/Uzelkated.h"
 
@@ -88,7 +89,7 @@ int main(int argc, char **argv)
         // A new window reads every definition module afresh.
         TfrmZelkatEd window;
         window.show();
-        window.openDocumentFile(source, nullptr);
+        window.documents()->open(source);
         DocumentEditor *editor = window.activeDocument()->editor();
         editor->setFocus();
         for (int i = 0; i < kImports + 2; ++i)

@@ -7,6 +7,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/SavedVariables.h"
 #include "ui/CompletionList.h"
+#include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
 
 #include <QCoreApplication>
@@ -66,7 +67,7 @@ protected:
     // Hola.mod open, the caret at the start of its empty line in the body, text typed there.
     DocumentEditor *typeInHola(const QString &text)
     {
-        EXPECT_TRUE(window->openDocumentFile(QString::fromStdString(programFile("Hola.mod")), nullptr));
+        EXPECT_TRUE(window->documents()->open(QString::fromStdString(programFile("Hola.mod"))));
         DocumentEditor *editor = window->activeDocument()->editor();
         editor->setFocus();
         for (int i = 0; i < 5; ++i)
@@ -154,7 +155,7 @@ TEST_F(ModuleCommandsTest, TheListOutlivesTheDocumentItWasShownIn)
     DocumentEditor *editor = typeInHola("Wr");
     QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
     ASSERT_EQ(shown().size(), 2);
-    delete window->activeDocument();
+    window->documents()->close(window->activeDocument());
     DocumentEditor *other = typeInHola("Wr");
     QTest::keyClick(other, Qt::Key_Space, Qt::ControlModifier);
     EXPECT_EQ(shown().size(), 2);
