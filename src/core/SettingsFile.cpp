@@ -1,7 +1,6 @@
 // The settings file: its name=value lookup, its format, and reading and writing it whole.
 #include "core/SettingsFile.h"
 
-#include "core/ExecutableDir.h"
 #include "core/RegularFile.h"
 #include "core/Text1252.h"
 #include "core/platform/Platform.h"
@@ -166,9 +165,9 @@ bool writeSettingsFile(const std::string &path, std::string_view bytes)
     return std::fclose(file) == 0 && written;
 }
 
-std::string settingsFilePath()
+bool saveSettingsFile(const ProgramFolders &folders, std::string_view bytes)
 {
-    return fileBesideExecutable("ZelkatEd.ini");
+    return makeFolders(folders.settings, platform::pathRules()) && writeSettingsFile(folders.settingsFile(), bytes);
 }
 
 } // namespace zelkated

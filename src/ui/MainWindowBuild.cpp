@@ -2,9 +2,9 @@
 #include "ui/Uzelkated.h"
 
 #include "core/BuildCommands.h"
-#include "core/ExecutableDir.h"
 #include "core/LibraryPath.h"
 #include "core/MessagePosition.h"
+#include "core/ProgramFolders.h"
 #include "core/RegularFile.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
@@ -33,10 +33,14 @@ constexpr int MessageTabStop = 8;
 
 // What a script is made of, read now. The run parameters share the script's
 // line with the paths, so they are written in the same encoding as the paths.
+// A per-user build folder is made the first time it serves; one that cannot
+// be made fails as an unwritable one does, when the script is written.
 ScriptInputs scriptInputs(const QString &sourcePath, const std::string &compilerDir)
 {
     const QString parameters = frmParams ? frmParams->edParams->text() : QString();
-    return {nativePath(sourcePath), compilerDir, GetLibraryPath(), nativePath(parameters), platform::executablePath()};
+    const std::string buildFolder = programFolders().build;
+    makeFolders(buildFolder, platform::pathRules());
+    return {nativePath(sourcePath), compilerDir, GetLibraryPath(), nativePath(parameters), buildFolder};
 }
 
 // A place that a script redirects to but that is not a regular file (a
@@ -74,10 +78,10 @@ void TfrmZelkatEd::tbCompLinkClick(QObject *sender)
 
     const ScriptInputs inputs = scriptInputs(path, CompilerDir);
     m_buildDir = dirWithSeparator(inputs.sourcePath, platform::pathRules());
-    const std::string capturePath = zelkated::capturePath(inputs.executablePath, platform::pathRules());
+    const std::string capturePath = zelkated::capturePath(inputs.buildFolder, platform::pathRules());
     const auto reportNoCapture = [&] {
         memMensajes->appendPlainText("Problemas al recojer la información del compilador");
-        memMensajes->appendPlainText(fromNativePath(fileBesideExecutable("")));
+        memMensajes->appendPlainText(fromNativePath(inputs.buildFolder));
     };
     if (blocksRedirection(capturePath)) {
         reportNoCapture();
