@@ -22,6 +22,8 @@ if ! command -v debootstrap >/dev/null 2>&1; then
 fi
 
 root=$(mktemp -d "${TMPDIR:-/var/tmp}/zelkated-debian.XXXXXX")
+# The root of a system: everyone may enter it.
+chmod 0755 "$root"
 # The mounts go before the root does: nothing of the machine is ever removed through them.
 cleanup() {
     for mount in "$root/dev/pts" "$root/proc"; do

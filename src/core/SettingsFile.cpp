@@ -165,6 +165,11 @@ bool writeSettingsFile(const std::string &path, std::string_view bytes)
     return std::fclose(file) == 0 && written;
 }
 
+std::string settingsFilePath()
+{
+    return programFolders().settingsFile();
+}
+
 bool saveSettingsFile(const ProgramFolders &folders, std::string_view bytes)
 {
     return makeFolders(folders.settings, platform::pathRules()) && writeSettingsFile(folders.settingsFile(), bytes);

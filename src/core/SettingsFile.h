@@ -55,6 +55,9 @@ std::optional<std::string> readSettingsFile(const std::string &path);
 // rewritten when it is a regular file. False on failure.
 bool writeSettingsFile(const std::string &path, std::string_view bytes);
 
+// The settings file this process writes (ProgramFolders::settingsFile).
+std::string settingsFilePath();
+
 // Writes the settings file of folders, first making its folder when that is
 // a per-user one not made yet. False on failure.
 bool saveSettingsFile(const ProgramFolders &folders, std::string_view bytes);

@@ -159,10 +159,10 @@ TEST(SettingsFile, AnyContentParses)
 
 TEST(SettingsFile, LivesBesideTheExecutableWhateverTheCurrentDirectory)
 {
-    const std::string before = programFolders().settingsFile();
+    const std::string before = settingsFilePath();
     const std::string current = platform::currentDirectory();
     ASSERT_TRUE(platform::setCurrentDirectory(fs::temp_directory_path().string()));
-    const std::string after = programFolders().settingsFile();
+    const std::string after = settingsFilePath();
     platform::setCurrentDirectory(current);
 
     EXPECT_EQ(before, after);

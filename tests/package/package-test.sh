@@ -48,7 +48,7 @@ if command -v gm2 >/dev/null 2>&1; then
         *) fail "library link not relative: $link" ;;
     esac
 fi
-zcat "$tree/usr/share/man/man1/zelkated.1.gz" | grep -q -- '--version' || fail "the manual page"
+zcat "$tree/usr/share/man/man1/zelkated.1.gz" | grep -q "^\.TH ZELKATED 1 .* \"ZelkatEd $version\"" || fail "the manual page"
 grep -qx 'Exec="/usr/bin/zelkated" %F' "$tree/usr/share/applications/zelkated.desktop" || fail "Exec line"
 
 if command -v appstreamcli >/dev/null 2>&1; then
