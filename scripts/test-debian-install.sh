@@ -58,7 +58,7 @@ in_root apt-get install -y -q --no-install-recommends xvfb xauth xdotool >/dev/n
 
 echo "== as a user who is not root"
 in_root useradd --create-home ana
-cp "$top/tests/package/debian-session.sh" "$root/tmp/"
+cp "$top/tests/package/debian-session.sh" "$top/tests/support/script-test.sh" "$root/tmp/"
 chroot "$root" runuser -u ana -- env -i HOME=/home/ana USER=ana LOGNAME=ana SHELL=/bin/sh LANG=C.UTF-8 \
     PATH=/usr/bin:/bin sh /tmp/debian-session.sh || fail "the session failed"
 echo "installed package: passed"

@@ -4,24 +4,11 @@
 # at exit the settings are in the user's own folder while nothing was written beside the program.
 # Run by scripts/test-debian-install.sh inside the fresh root; keys go through xdotool on Xvfb.
 set -u
-fail() {
-    echo "FAILED: $1"
-    [ -f "$HOME/zelkated.log" ] && cat "$HOME/zelkated.log"
-    exit 1
-}
+. "$(dirname "$0")/script-test.sh"
 [ "$(id -u)" -ne 0 ] || fail "this session is meant for a user who is not root"
 if [ -z "${IN_XVFB:-}" ]; then
     IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" sh "$0" "$@"
 fi
-
-# Waits up to ten seconds, or the seconds given, for a file to appear.
-wait_for() {
-    for _ in $(seq $((${2:-10} * 5))); do
-        [ -e "$1" ] && return 0
-        sleep 0.2
-    done
-    return 1
-}
 
 program_files=$(find /usr/lib/zelkated /etc/zelkated | sort)
 [ ! -w /usr/lib/zelkated ] || fail "the program's folder is writable for this user"
@@ -33,6 +20,7 @@ printf '%s\r\n' 'MODULE hola;' 'FROM InOut IMPORT WriteString, WriteLn;' \
     '  WriteString("Hola"); WriteLn' 'END hola.' >"$HOME/fuentes/hola.mod"
 
 cd "$HOME" || exit 1
+trap '[ $? -eq 0 ] || cat "$HOME/zelkated.log"' EXIT
 zelkated fuentes/hola.mod >"$HOME/zelkated.log" 2>&1 &
 program=$!
 window=$(xdotool search --sync --onlyvisible --name '^ZelkatEd Mod2$' | head -n 1)
@@ -56,17 +44,8 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 
-# Salir, the last item of the "Archivo" menu; the settings are written as the window goes.
-xdotool windowfocus --sync "$window"
-xdotool key alt+a Up Return
-for _ in $(seq 50); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.2
-done
-if kill -0 "$program" 2>/dev/null; then
-    kill "$program"
-    fail "Salir did not end the program"
-fi
+# The settings are written as the window goes.
+quit_with_salir "$window" "$program"
 
 settings=$HOME/.config/zelkated/ZelkatEd.ini
 [ -f "$settings" ] || fail "no settings in $settings"

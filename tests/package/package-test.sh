@@ -5,18 +5,10 @@
 set -u
 build=$1
 top=$(cd "$(dirname "$0")/../.." && pwd)
-for tool in dpkg-deb dpkg-shlibdeps; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "$tool is not installed: skipped"
-        exit 77
-    fi
-done
+. "$top/tests/support/script-test.sh"
+require_tools dpkg-deb dpkg-shlibdeps
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAILED: $1"
-    exit 1
-}
 
 deb=$("$top/scripts/package.sh" "$build" "$work" | tail -n 1) || fail "package.sh"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
