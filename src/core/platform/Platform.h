@@ -40,6 +40,21 @@ enum class NewFile { Written, NotCreated, NotWritten };
 // defaults otherwise.
 NewFile writeNewFile(const std::string &path, std::string_view bytes, const std::string &permissionsFrom = {});
 
+// Like writeNewFile, for the user's eyes only (mode 0600 on POSIX; on
+// Windows the folder's own access rules) and flushed to the disk before it
+// reports Written.
+NewFile writePrivateFile(const std::string &path, std::string_view bytes);
+
+// Flushes dir's entries to the disk, so that a file created or renamed there
+// survives a power cut. Windows writes a rename through by itself.
+bool syncDirectory(const std::string &dir);
+
+// Creates dir and any missing folder above it, the new ones for the user
+// alone (mode 0700 on POSIX). dir itself, new or not, must end up a folder of
+// this user's with no access for others: an existing one is narrowed to that,
+// and one owned by another user is refused.
+bool makePrivateDirectory(const std::string &dir);
+
 // The path a chain of symbolic links at path ends at, whether that exists or
 // not; path itself when it is no link.
 std::string linkTarget(const std::string &path);
@@ -100,6 +115,21 @@ private:
     std::string m_dir;
     long long m_handle = -1;
 };
+
+// A process told apart from a later one that reuses its id: the id and the
+// moment it started, in the system's own units (0 where the system cannot
+// tell, and then the id alone counts).
+struct ProcessIdentity {
+    long long id = 0;
+    unsigned long long started = 0;
+    bool operator==(const ProcessIdentity &) const = default;
+};
+
+ProcessIdentity currentProcess();
+
+// Whether that process still runs. A process that exists but may not be
+// looked at (another user's) counts as running.
+bool isRunning(const ProcessIdentity &process);
 
 enum class StandardInput { Inherit, Null };
 

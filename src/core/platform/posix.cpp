@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -60,6 +62,37 @@ bool replaceFile(const std::string &source, const std::string &target)
     return rename(source.c_str(), target.c_str()) == 0;
 }
 
+namespace {
+
+enum class Flush { No, Yes };
+
+// Writes bytes into the new file open at fd and closes it; a file that
+// could not be written whole is removed again.
+NewFile finishNewFile(int fd, const std::string &path, std::string_view bytes, Flush flush)
+{
+    bool written = true;
+    std::size_t done = 0;
+    while (written && done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += std::size_t(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            written = false;
+    }
+    if (written && flush == Flush::Yes && fsync(fd) != 0)
+        written = false;
+    if (close(fd) != 0)
+        written = false;
+    if (written)
+        return NewFile::Written;
+    unlink(path.c_str());
+    return NewFile::NotWritten;
+}
+
+} // namespace
+
 NewFile writeNewFile(const std::string &path, std::string_view bytes, const std::string &permissionsFrom)
 {
     struct stat model;
@@ -72,23 +105,45 @@ NewFile writeNewFile(const std::string &path, std::string_view bytes, const std:
     // The umask would narrow the copied mode; a failure leaves the file private.
     if (copyMode)
         (void)fchmod(fd, model.st_mode & 07777);
-    bool written = true;
-    std::size_t done = 0;
-    while (written && done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += std::size_t(n);
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            written = false;
-    }
-    if (close(fd) != 0)
-        written = false;
-    if (written)
-        return NewFile::Written;
-    unlink(path.c_str());
-    return NewFile::NotWritten;
+    return finishNewFile(fd, path, bytes, Flush::No);
+}
+
+NewFile writePrivateFile(const std::string &path, std::string_view bytes)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return NewFile::NotCreated;
+    return finishNewFile(fd, path, bytes, Flush::Yes);
+}
+
+bool syncDirectory(const std::string &dir)
+{
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
+}
+
+bool makePrivateDirectory(const std::string &dir)
+{
+    if (dir.empty())
+        return false;
+    // Each folder from the top down; one that exists already refuses to be
+    // made, which is no failure: only the whole path must end up a folder.
+    for (std::size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1))
+        mkdir(dir.substr(0, slash).c_str(), 0700);
+    mkdir(dir.c_str(), 0700);
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && st.st_uid == geteuid();
+    if (ok && (st.st_mode & 077))
+        ok = fchmod(fd, st.st_mode & 0700) == 0;
+    close(fd);
+    return ok;
 }
 
 std::string linkTarget(const std::string &path)
@@ -173,6 +228,61 @@ std::optional<std::string> findInPath(const std::string &name)
         start = end + 1;
     }
     return std::nullopt;
+}
+
+namespace {
+
+// The start time in /proc/<id>/stat (clock ticks after boot), or nullopt
+// when the process is gone or has ended and waits to be reaped. 0 where the
+// system has no /proc.
+std::optional<unsigned long long> startTimeOf(long long id)
+{
+    std::FILE *file = std::fopen(("/proc/" + std::to_string(id) + "/stat").c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    char buffer[1024];
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, file);
+    std::fclose(file);
+    buffer[n] = '\0';
+    // The command name in parentheses may hold blanks and ")": the fields
+    // that follow start after the last one.
+    const char *fields = std::strrchr(buffer, ')');
+    if (!fields)
+        return std::nullopt;
+    char state = 0;
+    unsigned long long started = 0;
+    // state is field 3, the start time field 22.
+    if (std::sscanf(fields + 1, " %c %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu",
+                    &state, &started) != 2)
+        return std::nullopt;
+    if (state == 'Z' || state == 'X')
+        return std::nullopt;
+    return started;
+}
+
+bool hasProc()
+{
+    struct stat st;
+    return stat("/proc/self/stat", &st) == 0;
+}
+
+} // namespace
+
+ProcessIdentity currentProcess()
+{
+    const long long id = getpid();
+    return {id, hasProc() ? startTimeOf(id).value_or(0) : 0};
+}
+
+bool isRunning(const ProcessIdentity &process)
+{
+    if (process.id <= 0)
+        return false;
+    if (hasProc()) {
+        const auto started = startTimeOf(process.id);
+        return started && (process.started == 0 || *started == process.started);
+    }
+    return kill(pid_t(process.id), 0) == 0 || errno == EPERM;
 }
 
 std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input)

@@ -59,17 +59,14 @@ bool replaceFile(const std::string &source, const std::string &target)
     return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-NewFile writeNewFile(const std::string &path, std::string_view bytes, const std::string &permissionsFrom)
+namespace {
+
+enum class Flush { No, Yes };
+
+// Creates path where nothing stands and writes bytes into it; a file that
+// could not be written whole is removed again.
+NewFile writeNew(const std::string &path, std::string_view bytes, DWORD attributes, Flush flush)
 {
-    // Read-only is left out: the new file must replace its model.
-    constexpr DWORD kept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED
-                           | FILE_ATTRIBUTE_SYSTEM;
-    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
-    if (!permissionsFrom.empty()) {
-        const DWORD model = GetFileAttributesA(permissionsFrom.c_str());
-        if (model != INVALID_FILE_ATTRIBUTES && (model & kept))
-            attributes = model & kept;
-    }
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return NewFile::NotCreated;
@@ -81,12 +78,56 @@ NewFile writeNewFile(const std::string &path, std::string_view bytes, const std:
         written = WriteFile(file, bytes.data() + done, chunk, &n, nullptr) && n == chunk;
         done += n;
     }
+    if (written && flush == Flush::Yes && !FlushFileBuffers(file))
+        written = false;
     if (!CloseHandle(file))
         written = false;
     if (written)
         return NewFile::Written;
     DeleteFileA(path.c_str());
     return NewFile::NotWritten;
+}
+
+} // namespace
+
+NewFile writeNewFile(const std::string &path, std::string_view bytes, const std::string &permissionsFrom)
+{
+    // Read-only is left out: the new file must replace its model.
+    constexpr DWORD kept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED
+                           | FILE_ATTRIBUTE_SYSTEM;
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    if (!permissionsFrom.empty()) {
+        const DWORD model = GetFileAttributesA(permissionsFrom.c_str());
+        if (model != INVALID_FILE_ATTRIBUTES && (model & kept))
+            attributes = model & kept;
+    }
+    return writeNew(path, bytes, attributes, Flush::No);
+}
+
+NewFile writePrivateFile(const std::string &path, std::string_view bytes)
+{
+    // The folder's inherited access rules keep it private: a per-user folder
+    // under %LOCALAPPDATA% admits its user and the system only.
+    return writeNew(path, bytes, FILE_ATTRIBUTE_NORMAL, Flush::Yes);
+}
+
+bool syncDirectory(const std::string &)
+{
+    return true;
+}
+
+bool makePrivateDirectory(const std::string &dir)
+{
+    if (dir.empty())
+        return false;
+    // Each folder from the top down; the drive, a UNC server and share, and
+    // folders that exist already refuse to be made, which is no failure:
+    // only the whole path must end up a folder.
+    for (std::size_t sep = dir.find_first_of("\\/", 1); sep != std::string::npos; sep = dir.find_first_of("\\/", sep + 1))
+        CreateDirectoryA(dir.substr(0, sep).c_str(), nullptr);
+    CreateDirectoryA(dir.c_str(), nullptr);
+    const DWORD attributes = GetFileAttributesA(dir.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::string linkTarget(const std::string &path)
@@ -196,6 +237,39 @@ std::optional<std::string> findInPath(const std::string &name)
         start = end + 1;
     }
     return std::nullopt;
+}
+
+namespace {
+
+// The creation time of an open process, in 100 ns steps since 1601.
+unsigned long long creationTime(HANDLE process)
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return 0;
+    return (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+} // namespace
+
+ProcessIdentity currentProcess()
+{
+    return {static_cast<long long>(GetCurrentProcessId()), creationTime(GetCurrentProcess())};
+}
+
+bool isRunning(const ProcessIdentity &process)
+{
+    if (process.id <= 0)
+        return false;
+    const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(process.id));
+    if (!handle)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    // A process that has ended lives on while someone holds a handle to it.
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(handle, &code) && code == STILL_ACTIVE
+                         && (process.started == 0 || creationTime(handle) == process.started);
+    CloseHandle(handle);
+    return running;
 }
 
 std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input)
