@@ -128,6 +128,11 @@ std::optional<RecoveryCopy> RecoveryFolder::read(const RecoveryName &name) const
     return file ? decodeRecoveryCopy(*file) : std::nullopt;
 }
 
+bool RecoveryFolder::claim(const RecoveryName &from, const RecoveryName &to) const
+{
+    return !m_path.empty() && platform::replaceFile(filePath(from), filePath(to)) && platform::syncDirectory(m_path);
+}
+
 void RecoveryFolder::remove(const RecoveryName &name) const
 {
     const std::string target = filePath(name);

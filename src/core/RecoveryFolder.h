@@ -61,6 +61,11 @@ public:
     // The bytes of a copy; nullopt when it cannot be read or is damaged.
     std::optional<RecoveryCopy> read(const RecoveryName &name) const;
 
+    // Moves the copy at from to the name to in one step, so that of two
+    // processes taking over the same leftover only one gets it: false when
+    // there is no copy at from (any more).
+    bool claim(const RecoveryName &from, const RecoveryName &to) const;
+
     // Removes the copy and any half-written file of it.
     void remove(const RecoveryName &name) const;
 

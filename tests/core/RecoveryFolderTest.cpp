@@ -124,6 +124,20 @@ TEST_F(RecoveryFolderTest, LeftoversAreTheEndedProcessesCopiesInOrder)
     EXPECT_EQ(m_folder.leftovers(), (std::vector<RecoveryName>{{{ended.id, 1}, 3}, {ended, 9}, {ended, 10}}));
 }
 
+TEST_F(RecoveryFolderTest, ALeftoverIsClaimedOnce)
+{
+    const RecoveryName left{endedProcess(), 4};
+    const RecoveryName mine{platform::currentProcess(), 1};
+    const RecoveryName other{platform::currentProcess(), 2};
+    const RecoveryCopy copy{"MODULE A;\r\n", "/a.mod", "a.mod", "\r\n"};
+    ASSERT_TRUE(m_folder.write(left, copy));
+    EXPECT_TRUE(m_folder.claim(left, mine));
+    EXPECT_FALSE(m_folder.claim(left, other));
+    EXPECT_EQ(m_folder.read(mine), copy);
+    EXPECT_EQ(fileNames(), std::vector<std::string>{recoveryFileName(mine)});
+    EXPECT_TRUE(m_folder.leftovers().empty());
+}
+
 TEST_F(RecoveryFolderTest, UnfinishedWritesOfEndedProcessesAreRemoved)
 {
     const RecoveryName ended{endedProcess(), 1};
