@@ -32,9 +32,9 @@ std::string largeDocument()
 
 void printFigures(const char *what, const std::vector<double> &seconds)
 {
-    std::printf("%s: min %.1f ms, median %.1f ms, max %.1f ms over %zu rounds\n", what,
-                *std::min_element(seconds.begin(), seconds.end()) * 1e3, median(seconds) * 1e3,
-                *std::max_element(seconds.begin(), seconds.end()) * 1e3, seconds.size());
+    const Spread figures = spread(seconds);
+    std::printf("%s: min %.1f ms, median %.1f ms, max %.1f ms over %zu rounds\n", what, figures.min * 1e3,
+                figures.median * 1e3, figures.max * 1e3, seconds.size());
 }
 
 } // namespace
