@@ -79,6 +79,9 @@ constexpr MenuEntry menuDesign[] = {
     {EntryKind::Item, "Compilar2", "Compilar", "F7", 1},
     {EntryKind::Item, "Enlazar1", "Enlazar", "F8", 2},
     {EntryKind::Item, "Ejecutar1", "Ejecutar", "F9"},
+    {EntryKind::Separator, "N7"},
+    {EntryKind::Item, "Siguienteerror1", "Siguiente error", "F6"},
+    {EntryKind::Item, "Erroranterior1", "Error anterior", "Shift+F6"},
     {EntryKind::Separator, "N6"},
     {EntryKind::Item, "Parmetros1", "Parámetros"},
     {EntryKind::Command, "Acercade1", "Acerca de..."},
@@ -162,6 +165,8 @@ const CommandBinding commandBindings[] = {
     {"tbLink", &TfrmZelkatEd::tbCompLinkClick},
     {"Ejecutar1", &TfrmZelkatEd::tbRunClick},
     {"tbRun", &TfrmZelkatEd::tbRunClick},
+    {"Siguienteerror1", &TfrmZelkatEd::Siguienteerror1Click},
+    {"Erroranterior1", &TfrmZelkatEd::Erroranterior1Click},
     {"Parmetros1", &TfrmZelkatEd::Parmetros2Click},
     {"Parmetros2", &TfrmZelkatEd::Parmetros2Click},
 };

@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 
+class BuildController;
 class DocumentEditor;
 class DocumentPrinter;
+class DocumentSet;
 class DocumentTab;
 class FindDialog;
 class QFileDialog;
@@ -68,10 +70,10 @@ public:
     // modified (the save dialog cancelled, the write failed).
     bool ConfirmSave(QObject *sender);
 
-    // Files named at start-up: Open's steps after its dialog, for one path.
-    // Opens path in a new tab with sender as New's sender; false when it could
-    // not be read, leaving the empty untitled tab a failed Open leaves.
-    bool openDocumentFile(const QString &path, QObject *sender);
+    // The open documents, in tab order.
+    DocumentSet *documents() const { return m_documents; }
+    // Compile, link and run, and the last build's diagnostics.
+    BuildController *builds() const { return m_builds; }
 
 public slots:
     void SalirClick(QObject *sender);
@@ -92,6 +94,10 @@ public slots:
     void tbCompLinkClick(QObject *sender);
     void tbRunClick(QObject *sender);
     void Parmetros2Click(QObject *sender);
+    // The next and the previous diagnostic of the last compile or link; a
+    // beep when there is none.
+    void Siguienteerror1Click(QObject *sender);
+    void Erroranterior1Click(QObject *sender);
 
     // Library browser (MainWindowLibrary.cpp)
     void edFindDefKeyPress(QObject *sender, QChar &key);
@@ -126,25 +132,19 @@ private:
 
     // MainWindowDocuments.cpp
     std::optional<QString> askSaveFileName();
-    void setDocumentPath(DocumentTab *document, const QString &path);
     void showMessage(const QString &text);
 
     // MainWindowLibrary.cpp
     void bindLibraryBrowser();
-    bool openLibraryEntry(DocumentTab *document);
 
     // MainWindowEditing.cpp
     void bindEditingCommands();
     DocumentPrinter *makeSynEditPrint();
     // Build and run (MainWindowBuild.cpp)
     void bindBuildCommands();
-    // Puts the caret on the source position a messages line names; false
-    // when it names none or names a file that is neither open nor on disk.
-    bool jumpToMessage(const QString &messageLine);
-    // The folder, with its separator, of the module built last: relative
-    // file names in the messages are found there.
-    std::string m_buildDir;
 
+    DocumentSet *m_documents = nullptr;
+    BuildController *m_builds = nullptr;
     StatusBar *m_statusBar = nullptr;
     // What the save dialog's file name holds between uses.
     QString m_saveFileName;
