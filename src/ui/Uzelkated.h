@@ -4,10 +4,18 @@
 #include "ui/Lazy.h"
 
 #include <QMainWindow>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class BuildController;
+namespace zelkated {
+class DefinitionModules;
+struct CompletionItem;
+struct QualifiedName;
+}
+class CompletionList;
 class DocumentEditor;
 class DocumentPrinter;
 class DocumentSet;
@@ -15,6 +23,7 @@ class DocumentTab;
 class FindDialog;
 class QFileDialog;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -142,6 +151,15 @@ private:
     DocumentPrinter *makeSynEditPrint();
     // Build and run (MainWindowBuild.cpp)
     void bindBuildCommands();
+
+    // Modules (MainWindowModules.cpp): completion. A key of these commands
+    // pressed in a document editor is taken by them and reaches nothing else.
+    void bindModuleCommands();
+    bool moduleCommandKey(DocumentEditor *editor, QKeyEvent *event);
+    std::vector<zelkated::CompletionItem> completionsFor(DocumentEditor *editor, const zelkated::QualifiedName &typed);
+    // The definition modules the documents import, each read once.
+    std::unique_ptr<zelkated::DefinitionModules> m_definitions;
+    CompletionList *m_completion = nullptr;
 
     DocumentSet *m_documents = nullptr;
     BuildController *m_builds = nullptr;
