@@ -106,7 +106,7 @@ std::string RecoveryFolder::filePath(const RecoveryName &name) const
 
 bool RecoveryFolder::write(const RecoveryName &name, const RecoveryCopy &copy) const
 {
-    if (m_path.empty() || !platform::makePrivateDirectory(m_path))
+    if (m_path.empty() || !platform::makePrivateFolderPath(m_path))
         return false;
     const std::string target = filePath(name);
     const std::string unfinished = target + ".tmp";

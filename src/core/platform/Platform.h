@@ -75,7 +75,7 @@ bool syncDirectory(const std::string &dir);
 // alone (mode 0700 on POSIX). dir itself, new or not, must end up a folder of
 // this user's with no access for others: an existing one is narrowed to that,
 // and one owned by another user is refused.
-bool makePrivateDirectory(const std::string &dir);
+bool makePrivateFolderPath(const std::string &dir);
 
 // The path a chain of symbolic links at path ends at, whether that exists or
 // not; path itself when it is no link.

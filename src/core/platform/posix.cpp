@@ -152,7 +152,7 @@ bool syncDirectory(const std::string &dir)
     return synced;
 }
 
-bool makePrivateDirectory(const std::string &dir)
+bool makePrivateFolderPath(const std::string &dir)
 {
     if (dir.empty())
         return false;

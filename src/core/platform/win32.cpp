@@ -170,7 +170,7 @@ bool syncDirectory(const std::string &)
     return true;
 }
 
-bool makePrivateDirectory(const std::string &dir)
+bool makePrivateFolderPath(const std::string &dir)
 {
     if (dir.empty())
         return false;
