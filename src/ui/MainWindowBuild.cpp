@@ -1,4 +1,4 @@
-// The main window's build commands: compile, link, run, the run parameters, and the jump from a message to its source.
+// The main window's build commands: compile, link, run and their stop, the run parameters, and the jump from a message to its source.
 #include "ui/Uzelkated.h"
 
 #include "core/BuildCommands.h"
@@ -13,19 +13,27 @@
 #include "ui/BusyWait.h"
 #include "ui/DocumentTab.h"
 #include "ui/EventHook.h"
+#include "ui/StatusBar.h"
 #include "ui/Uparam.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTextBlock>
 
 using namespace zelkated;
 
 namespace {
+
+// The pane's last line after a script the user stopped.
+const QString StoppedLine = QStringLiteral("Detenido por el usuario.");
 
 // The column unit of the toolchain's messages: tabs are shown up to the
 // next multiple of eight, as the compiler counts them.
@@ -83,9 +91,17 @@ void TfrmZelkatEd::tbCompLinkClick(QObject *sender)
         reportNoCapture();
         return;
     }
-    bool started = false;
-    waitWhileBusy([&] { started = code == 1 ? CompileModule(inputs) : LinkModule(inputs); });
-    if (!started) {
+    const QString doing = code == 1 ? "Compilando " + QFileInfo(path).fileName() + "..." : QString("Enlazando...");
+    const ScriptOutcome outcome = runWhileBusy(doing, [&](const ScriptRunner &runner) {
+        return code == 1 ? CompileModule(inputs, runner) : LinkModule(inputs, runner);
+    });
+    // A stopped script's capture holds what the tools wrote so far, and is
+    // read and deleted as after an end.
+    const auto sayStopped = qScopeGuard([&] {
+        if (outcome.stopped)
+            memMensajes->appendPlainText(StoppedLine);
+    });
+    if (!outcome.started) {
         memMensajes->appendPlainText("Error al llamar al compilador");
         return;
     }
@@ -113,8 +129,58 @@ void TfrmZelkatEd::tbRunClick(QObject *sender)
     if (path.isEmpty())
         return;
     const ScriptInputs inputs = scriptInputs(path, CompilerDir);
-    // Whether the interpreter started is not shown: a run reports nothing.
-    waitWhileBusy([&] { RunModule(inputs); });
+    const QString module = fromNativePath(ModuleName(inputs.sourcePath, platform::pathRules()));
+    // Whether the interpreter started is not shown: a run reports nothing
+    // but a stop.
+    const ScriptOutcome outcome = runWhileBusy("Ejecutando " + module + "...", [&](const ScriptRunner &runner) {
+        return RunModule(inputs, runner);
+    });
+    if (outcome.stopped)
+        memMensajes->appendPlainText(StoppedLine);
+}
+
+void TfrmZelkatEd::DetenerClick(QObject *)
+{
+    if (!m_stopScript)
+        return;
+    m_scriptStopped = true;
+    m_stopScript();
+}
+
+TfrmZelkatEd::ScriptOutcome TfrmZelkatEd::runWhileBusy(const QString &doing,
+                                                       const std::function<bool(const ScriptRunner &)> &command)
+{
+    const ScriptRunner runner;
+    ScriptOutcome outcome;
+    const QString message = m_statusBar->panelText(3);
+    m_statusBar->setPanelText(3, doing);
+    m_scriptStopped = false;
+    m_exitAfterStop = false;
+    m_stopScript = [&runner] { runner.stop(); };
+    const auto done = qScopeGuard([&] {
+        m_stopScript = nullptr;
+        // The panel says what runs only while it runs.
+        m_statusBar->setPanelText(3, message);
+        // Queued: the exit comes once the caller's handler has finished.
+        if (m_exitAfterStop)
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+    waitWhileBusy([&] { outcome.started = command(runner); },
+                  {this, findChild<QAction *>("miDetener"), [this] { askStopAndExit(); }});
+    outcome.stopped = m_scriptStopped;
+    return outcome;
+}
+
+void TfrmZelkatEd::askStopAndExit()
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    "Hay una orden en curso. ¿Detenerla y salir?", QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("StopAndExit");
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() != QMessageBox::Yes)
+        return;
+    m_exitAfterStop = true;
+    DetenerClick(this);
 }
 
 void TfrmZelkatEd::Parmetros2Click(QObject *)

@@ -79,6 +79,7 @@ constexpr MenuEntry menuDesign[] = {
     {EntryKind::Item, "Compilar2", "Compilar", "F7", 1},
     {EntryKind::Item, "Enlazar1", "Enlazar", "F8", 2},
     {EntryKind::Item, "Ejecutar1", "Ejecutar", "F9"},
+    {EntryKind::Item, "miDetener", "Detener", nullptr, 0, false},
     {EntryKind::Separator, "N6"},
     {EntryKind::Item, "Parmetros1", "Parámetros"},
     {EntryKind::Command, "Acercade1", "Acerca de..."},
@@ -162,6 +163,7 @@ const CommandBinding commandBindings[] = {
     {"tbLink", &TfrmZelkatEd::tbCompLinkClick},
     {"Ejecutar1", &TfrmZelkatEd::tbRunClick},
     {"tbRun", &TfrmZelkatEd::tbRunClick},
+    {"miDetener", &TfrmZelkatEd::DetenerClick},
     {"Parmetros1", &TfrmZelkatEd::Parmetros2Click},
     {"Parmetros2", &TfrmZelkatEd::Parmetros2Click},
 };

@@ -4,8 +4,13 @@
 #include "ui/Lazy.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <optional>
 #include <string>
+
+namespace zelkated {
+class ScriptRunner;
+}
 
 class DocumentEditor;
 class DocumentPrinter;
@@ -91,6 +96,8 @@ public slots:
     // Build and run (MainWindowBuild.cpp)
     void tbCompLinkClick(QObject *sender);
     void tbRunClick(QObject *sender);
+    // Ends the script under way, while the window waits for it.
+    void DetenerClick(QObject *sender);
     void Parmetros2Click(QObject *sender);
 
     // Library browser (MainWindowLibrary.cpp)
@@ -138,6 +145,19 @@ private:
     DocumentPrinter *makeSynEditPrint();
     // Build and run (MainWindowBuild.cpp)
     void bindBuildCommands();
+    // Runs a script through command while the window waits, panel 3 telling
+    // what runs; Esc and "Detener" stop it, a close request asks whether to
+    // stop it and exit. The exit follows once the caller's handler is done.
+    struct ScriptOutcome {
+        bool started = false;
+        bool stopped = false;
+    };
+    ScriptOutcome runWhileBusy(const QString &doing, const std::function<bool(const zelkated::ScriptRunner &)> &command);
+    void askStopAndExit();
+    // The stop of the script under way; empty while none runs.
+    std::function<void()> m_stopScript;
+    bool m_scriptStopped = false;
+    bool m_exitAfterStop = false;
     // Puts the caret on the source position a messages line names; false
     // when it names none or names a file that is neither open nor on disk.
     bool jumpToMessage(const QString &messageLine);

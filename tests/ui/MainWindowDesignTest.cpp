@@ -122,6 +122,7 @@ TEST_F(MainWindowTest, MenuTreeIsTheDesignedOne)
         "Compilar1 | Compilar2 | Compilar | F7 | 1 | yes",
         "Compilar1 | Enlazar1 | Enlazar | F8 | 2 | yes",
         "Compilar1 | Ejecutar1 | Ejecutar | F9 | 0 | yes",
+        "Compilar1 | miDetener | Detener |  | 0 | no",
         "Compilar1 | N6 | -",
         "Compilar1 | Parmetros1 | Parámetros |  | 0 | yes",
         "top | Acercade1 | Acerca de... |  | 0 | yes",
