@@ -1,7 +1,9 @@
-// F7 on a hello world, from the key to the filled messages pane, against the adapter's compile run by hand.
-// Usage: compile_bench [rounds]; prints the median of each and their ratio.
+// F7 from the key to the filled messages pane, against gm2 -c by hand on the same file, side by side:
+// a hello world, and a three-module program whose imports are up to date.
+// Usage: compile_bench [rounds]; prints the median of each and their ratios.
 #include "BenchTiming.h"
 #include "core/LibraryPath.h"
+#include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentFile.h"
 #include "ui/DocumentTab.h"
@@ -11,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -22,15 +25,30 @@
 
 namespace {
 
-const char *hello = "MODULE Hola;\nFROM InOut IMPORT WriteString, WriteLn;\n"
-                    "BEGIN\n  WriteString(\"Hola\"); WriteLn\nEND Hola.\n";
+struct Source {
+    const char *name;
+    const char *text;
+};
 
-// The two tool lines of the compile script, as a user would type them.
-std::string byHandCommand(const std::string &compiler, const std::string &sourceDir, const std::string &capture)
-{
-    return "cd '" + sourceDir + "' && '" + compiler + "/GENMAKE.EXE' Hola >> '" + capture + "' && '" + compiler +
-           "/M2COMP.exe' Hola /m >> '" + capture + "'";
-}
+const Source sources[] = {
+    {"Hola.mod", "MODULE Hola;\nFROM InOut IMPORT WriteString, WriteLn;\n"
+                 "BEGIN\n  WriteString(\"Hola\"); WriteLn\nEND Hola.\n"},
+    {"Util.def", "DEFINITION MODULE Util;\nPROCEDURE Diez(): CARDINAL;\nEND Util.\n"},
+    {"Util.mod", "IMPLEMENTATION MODULE Util;\nPROCEDURE Diez(): CARDINAL;\nBEGIN\n  RETURN 10\nEND Diez;\nEND Util.\n"},
+    {"Pila.def", "DEFINITION MODULE Pila;\nPROCEDURE Meter(x: CARDINAL);\nPROCEDURE Sacar(): CARDINAL;\nEND Pila.\n"},
+    {"Pila.mod", "IMPLEMENTATION MODULE Pila;\nIMPORT Util;\nVAR d: ARRAY [0..9] OF CARDINAL; n: CARDINAL;\n"
+                 "PROCEDURE Meter(x: CARDINAL);\nBEGIN\n  d[n] := x * Util.Diez(); INC(n)\nEND Meter;\n"
+                 "PROCEDURE Sacar(): CARDINAL;\nBEGIN\n  DEC(n); RETURN d[n]\nEND Sacar;\nBEGIN\n  n := 0\nEND Pila.\n"},
+    {"Prog.mod", "MODULE Prog;\nFROM InOut IMPORT WriteCard, WriteLn;\nIMPORT Pila;\n"
+                 "BEGIN\n  Pila.Meter(4); WriteCard(Pila.Sacar(), 0); WriteLn\nEND Prog.\n"},
+};
+
+// One program measured: F7 in the editor and the compile a user would type.
+struct Measured {
+    DocumentTab *document;
+    std::vector<std::string> byHand;
+    std::vector<double> key, hand;
+};
 
 } // namespace
 
@@ -38,43 +56,69 @@ int main(int argc, char **argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     QApplication app(argc, argv);
+    // gm2-12 takes its library root from LIBRARY_PATH; the adapter drops it, and so does a user.
+    zelkated::platform::unsetEnvironmentVariable("LIBRARY_PATH");
     QTemporaryDir folder;
     const std::string sourceDir = folder.path().toStdString();
-    const QString source = folder.filePath("Hola.mod");
-    std::ofstream(source.toStdString(), std::ios::binary) << hello;
-    const std::string compiler = ZELKATED_SOURCE_DIR "/toolchains/gm2";
-    zelkated::SetLibraryPath("/usr/lib/gcc/x86_64-linux-gnu/12/m2/m2pim");
+    for (const Source &source : sources)
+        std::ofstream(folder.filePath(source.name).toStdString(), std::ios::binary) << source.text;
+    zelkated::SetLibraryPath(ZELKATED_DEFAULT_LIBRARY);
 
     TfrmZelkatEd window;
-    window.CompilerDir = compiler;
+    window.CompilerDir = ZELKATED_SOURCE_DIR "/toolchains/gm2";
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    window.tbNewClick(nullptr);
-    DocumentTab *document = window.activeDocument();
-    if (!loadDocumentFile(document->editor(), source))
-        return 1;
-    document->setPath(source);
-    document->editor()->setFocus();
 
-    const std::string byHand = byHandCommand(compiler, sourceDir, folder.filePath("comp.tmp").toStdString());
-    std::vector<double> key, hand;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        QTest::keyClick(document->editor(), Qt::Key_F7);
-        key.push_back(timer.nsecsElapsed() / 1e6);
-        if (!window.memMensajes->toPlainText().contains("sin errores")) {
-            std::fprintf(stderr, "compile failed:\n%s\n", qPrintable(window.memMensajes->toPlainText()));
+    // What gm2 needs to compile each: the libraries of the dialect and the source's folder.
+    std::vector<Measured> programs;
+    for (const char *module : {"Hola", "Prog"}) {
+        Measured program{nullptr, {"gm2", "-flibs=pim,log,iso", "-I.", "-c", std::string(module) + ".mod"}, {}, {}};
+        window.tbNewClick(nullptr);
+        program.document = window.activeDocument();
+        const QString file = folder.filePath(QString(module) + ".mod");
+        if (!loadDocumentFile(program.document->editor(), file))
             return 1;
-        }
-        timer.restart();
-        if (std::system(byHand.c_str()) != 0)
-            return 1;
-        hand.push_back(timer.nsecsElapsed() / 1e6);
+        program.document->setPath(file);
+        programs.push_back(program);
     }
-    std::printf("F7 to the filled pane: %.0f ms (median of %d)\n", median(key), rounds);
-    std::printf("adapter by hand:       %.0f ms\n", median(hand));
-    std::printf("ratio:                 %.2f (goal at most 1.10)\n", median(key) / median(hand));
+    auto pressF7 = [&](const Measured &program) {
+        window.PageControl->setCurrentWidget(program.document);
+        program.document->editor()->setFocus();
+        QTest::keyClick(program.document->editor(), Qt::Key_F7);
+        if (window.memMensajes->toPlainText().contains("sin errores"))
+            return true;
+        std::fprintf(stderr, "compile failed:\n%s\n", qPrintable(window.memMensajes->toPlainText()));
+        return false;
+    };
+    // The first F7 compiles the imports; every measured one finds them up to date.
+    for (const auto &program : programs) {
+        if (!pressF7(program))
+            return 1;
+    }
+
+    for (int i = 0; i < rounds; ++i) {
+        for (auto &program : programs) {
+            QElapsedTimer timer;
+            timer.start();
+            if (!pressF7(program))
+                return 1;
+            program.key.push_back(timer.nsecsElapsed() / 1e6);
+
+            zelkated::platform::setCurrentDirectory(sourceDir);
+            timer.restart();
+            if (zelkated::platform::runAndWait(program.byHand) != 0)
+                return 1;
+            program.hand.push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+    const std::string heading = "median of " + std::to_string(rounds) + " rounds";
+    std::printf("%-34s %8s %8s %6s %6s\n", heading.c_str(), "F7", "gm2 -c", "ratio", "goal");
+    const char *labels[] = {"hello world", "three modules, imports up to date"};
+    const double goals[] = {2.0, 1.5};
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        const double key = median(programs[i].key), hand = median(programs[i].hand);
+        std::printf("%-34s %6.0f ms %5.0f ms %6.2f %6.2f\n", labels[i], key, hand, key / hand, goals[i]);
+    }
     return 0;
 }

@@ -119,11 +119,10 @@ Figures openInChild(bool coloured, const QString &root)
     return figures ? Figures{(*figures)[0], (*figures)[1], (*figures)[2]} : Figures{-1, -1, -1};
 }
 
-void printSpread(const char *what, std::vector<double> ratios, double goal)
+void printSpread(const char *what, const std::vector<double> &ratios, double goal)
 {
-    std::ranges::sort(ratios);
-    std::printf("%s ratio: min %.2f, median %.2f, max %.2f (goal <= %.2f)\n", what, ratios.front(),
-                ratios[ratios.size() / 2], ratios.back(), goal);
+    const Spread s = spread(ratios);
+    std::printf("%s ratio: min %.2f, median %.2f, max %.2f (goal <= %.2f)\n", what, s.min, s.median, s.max, goal);
 }
 
 constexpr std::size_t kLoadSaveBytes = 100u << 20;

@@ -1,12 +1,14 @@
 // Throughput of the Modula-2 tokenizer, and of its scan for the comment state
-// alone, over about 50 MB of gm2's own sources.
+// alone, over about 50 MB of gm2's own sources: by the clock, and by the
+// processor time used, which a busy machine disturbs less.
+#include "BenchTiming.h"
 #include "core/LineSplit.h"
 #include "editor/Modula2Tokenizer.h"
 #include "Gm2Sources.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,7 +18,35 @@ using zelkated::Modula2Tokenizer;
 namespace {
 
 constexpr std::size_t kTargetBytes = 50u << 20;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
+
+// MB/s of each round, by the clock and by processor time.
+struct Rates {
+    std::vector<double> wall;
+    std::vector<double> processor;
+};
+
+template<typename Pass>
+Rates measure(double megabytes, Pass pass)
+{
+    Rates rates;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto begin = std::chrono::steady_clock::now();
+        const std::clock_t processorBegin = std::clock();
+        pass();
+        rates.processor.push_back(megabytes / (double(std::clock() - processorBegin) / CLOCKS_PER_SEC));
+        rates.wall.push_back(megabytes / secondsSince(begin));
+    }
+    return rates;
+}
+
+void printSpread(const char *what, const Rates &rates)
+{
+    const Spread wall = spread(rates.wall);
+    const Spread processor = spread(rates.processor);
+    std::printf("%s, MB/s: min %.1f, median %.1f, max %.1f; by processor time min %.1f, median %.1f, max %.1f\n",
+                what, wall.min, wall.median, wall.max, processor.min, processor.median, processor.max);
+}
 
 } // namespace
 
@@ -29,36 +59,26 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::vector<std::string> lines = zelkated::splitLines(corpus, zelkated::NulByte::IsText).lines;
+    const double megabytes = double(corpus.size()) / (1 << 20);
 
     std::vector<Modula2Tokenizer::Run> runs;
     std::size_t totalRuns = 0;
-    double best = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    const Rates tokenizer = measure(megabytes, [&] {
         totalRuns = 0;
-        auto state = Modula2Tokenizer::State::Normal;
-        const auto begin = std::chrono::steady_clock::now();
+        Modula2Tokenizer::State state{};
         for (const std::string &line : lines) {
             runs.clear();
             state = Modula2Tokenizer::tokenizeLine(line, state, runs);
             totalRuns += runs.size();
         }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
-        const double mbPerSecond = double(corpus.size()) / (1 << 20) / took.count();
-        best = std::max(best, mbPerSecond);
-        std::printf("round %d: %.3f s, %.1f MB/s\n", round + 1, took.count(), mbPerSecond);
-    }
-    std::printf("tokenizer: %.1f MB in %zu lines, %zu runs per pass, best %.1f MB/s\n",
-                double(corpus.size()) / (1 << 20), lines.size(), totalRuns, best);
+    });
+    std::printf("%.1f MB in %zu lines, %zu runs per pass, %d rounds\n", megabytes, lines.size(), totalRuns, kRounds);
+    printSpread("tokenizer (goal >= 300)", tokenizer);
 
-    double bestScan = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto begin = std::chrono::steady_clock::now();
-        const auto state = Modula2Tokenizer::stateAfterLines(corpus, Modula2Tokenizer::State::Normal);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
-        bestScan = std::max(bestScan, double(corpus.size()) / (1 << 20) / took.count());
-        if (state != Modula2Tokenizer::State::Normal)
+    const Rates scan = measure(megabytes, [&] {
+        if (Modula2Tokenizer::stateAfterLines(corpus, {}) != Modula2Tokenizer::State{})
             std::fprintf(stderr, "the sources end inside a comment\n");
-    }
-    std::printf("comment-state scan: best %.1f MB/s\n", bestScan);
+    });
+    printSpread("comment-state scan", scan);
     return 0;
 }

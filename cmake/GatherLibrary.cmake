@@ -1,10 +1,12 @@
-# Gathers the definition modules of gm2's PIM and Logitech libraries into one folder of
-# symbolic links, the default library directory. Run as: cmake -DDEST=<folder> -P GatherLibrary.cmake
+# Gathers the definition modules of gm2's PIM and Logitech libraries, and those of its ISO library
+# that have no namesake there, into one folder of symbolic links, the default library directory.
+# Run as: cmake -DDEST=<folder> -P GatherLibrary.cmake
 #
 # The PIM programmer's first imports live in two folders (InOut in m2log, StrIO and Storage in
-# m2pim), while the library browser searches one. Where both folders hold a module of the same
-# name (Break.def today), the m2pim one wins: with -flibs=pim,log,iso gm2 searches m2pim before
-# m2log, so that is the definition the compiler reads.
+# m2pim), the ISO programmer's in a third (STextIO, SWholeIO), while the library browser searches
+# one. Where folders hold a module of the same name (Break.def, Strings.def), the earlier one wins:
+# with -flibs=pim,log,iso gm2 searches m2pim before m2log, so that is the definition a PIM program
+# reads. The gm2 adapter passes no such folder to gm2, so an ISO program still reads ISO Strings.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT DEST)
@@ -23,7 +25,7 @@ execute_process(COMMAND "${GM2}" -print-file-name=m2
 
 # Earlier folders win: the order in which gm2 searches them.
 set(wanted "")
-foreach(folder m2pim m2log)
+foreach(folder m2pim m2log m2iso)
   file(GLOB definitions LIST_DIRECTORIES false "${root}/${folder}/*.def")
   list(SORT definitions)
   foreach(definition IN LISTS definitions)

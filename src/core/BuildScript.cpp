@@ -76,6 +76,18 @@ std::string batchCommandWord(std::string_view value)
     return plain ? batchText(value) : batchQuoted(value);
 }
 
+// Echo prints quotes as they are, so its metacharacters are escaped instead.
+std::string batchEchoText(std::string_view value)
+{
+    std::string text;
+    for (const char c : batchText(value)) {
+        if (std::string_view("&|<>^()").find(c) != std::string_view::npos)
+            text += '^';
+        text += c;
+    }
+    return text;
+}
+
 std::string batchLibraryLine(std::string_view libraryDir)
 {
     const std::string value = withoutDoubleQuotes(libraryDir);
@@ -166,19 +178,22 @@ BuildScript linkScript(const ScriptInputs &inputs, PathRules rules)
     return toolScript(inputs, rules, true, {{"M2LINK.exe", " /k", " > "}});
 }
 
-BuildScript runScript(const ScriptInputs &inputs, PathRules rules)
+BuildScript runScript(const ScriptInputs &inputs, PathRules rules, bool programBuilt)
 {
     BuildScript script = emptyScript(inputs.sourcePath, rules);
     script.needsWindow = true;
     const std::string module = ModuleName(inputs.sourcePath, rules);
     const std::string sourceDir = dirThenSeparator(inputs.sourcePath, rules);
+    // Plain ASCII: the console's code page is not ours to know.
+    const std::string notBuilt =
+        "No existe el programa " + module + ": compile con F7 y enlace con F8 antes de ejecutarlo.";
     if (isWindows(rules)) {
         script.lines = {
             "@Echo off",
             "Break Off",
             "cd " + batchBare(sourceDir),
             "cls",
-            batchCommandWord(module) + "  " + inputs.runParameters,
+            programBuilt ? batchCommandWord(module) + "  " + inputs.runParameters : "Echo " + batchEchoText(notBuilt),
             "Echo.",
             "Echo.",
             "Echo.",
@@ -188,7 +203,8 @@ BuildScript runScript(const ScriptInputs &inputs, PathRules rules)
         script.lines = {
             "cd " + shellQuoted(sourceDir),
             "clear",
-            shellQuoted("./" + module) + "  " + inputs.runParameters,
+            programBuilt ? shellQuoted("./" + module) + "  " + inputs.runParameters
+                         : "printf '%s\\n' " + shellQuoted(notBuilt),
             "echo; echo; echo",
             "printf '%s' 'Pulse Intro para continuar . . . '; read dummy",
         };

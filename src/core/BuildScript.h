@@ -35,6 +35,12 @@ std::string capturePath(const std::string &executablePath, PathRules rules);
 
 BuildScript compileScript(const ScriptInputs &inputs, PathRules rules);
 BuildScript linkScript(const ScriptInputs &inputs, PathRules rules);
-BuildScript runScript(const ScriptInputs &inputs, PathRules rules);
+// When the program does not exist (programBuilt false), the script says so
+// and how to build it where the program would have run, then pauses as usual.
+BuildScript runScript(const ScriptInputs &inputs, PathRules rules, bool programBuilt);
+inline BuildScript runScript(const ScriptInputs &inputs, PathRules rules)
+{
+    return runScript(inputs, rules, true);
+}
 
 } // namespace zelkated

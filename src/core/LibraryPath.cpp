@@ -1,4 +1,4 @@
-// The library directory, kept in the process environment variable M2LIB for the toolchain.
+// The library folders, kept in the process environment variable M2LIB for the toolchain.
 #include "core/LibraryPath.h"
 
 #include "core/platform/Platform.h"
@@ -10,15 +10,55 @@ namespace {
 
 constexpr const char *kVariable = "M2LIB";
 
-// The longest short form taken; past it the directory is kept as given, never cut.
+// The longest short form taken; past it the folder is kept as given, never cut.
 constexpr std::size_t kMaxShortForm = 98;
 
 } // namespace
 
-void SetLibraryPath(const std::string &dir)
+char libraryFolderSeparator(PathRules rules)
 {
-    const auto shortForm = platform::shortPathName(dir);
-    platform::setEnvironmentVariable(kVariable, shortForm && shortForm->size() <= kMaxShortForm ? *shortForm : dir);
+    return rules.kind == PathRules::Kind::Windows ? ';' : ':';
+}
+
+std::vector<std::string> libraryFolders(std::string_view value, PathRules rules)
+{
+    if (value.empty())
+        return {std::string()};
+    std::vector<std::string> folders;
+    const char separator = libraryFolderSeparator(rules);
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = value.find(separator, start);
+        if (end == std::string_view::npos)
+            end = value.size();
+        if (end > start)
+            folders.emplace_back(value.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
+std::string joinLibraryFolders(const std::vector<std::string> &folders, PathRules rules)
+{
+    std::string value;
+    for (const auto &folder : folders) {
+        if (!value.empty())
+            value += libraryFolderSeparator(rules);
+        value += folder;
+    }
+    return value;
+}
+
+void SetLibraryPath(const std::string &value)
+{
+    const PathRules rules = platform::pathRules();
+    std::vector<std::string> folders = libraryFolders(value, rules);
+    for (auto &folder : folders) {
+        const auto shortForm = platform::shortPathName(folder);
+        if (shortForm && shortForm->size() <= kMaxShortForm)
+            folder = *shortForm;
+    }
+    platform::setEnvironmentVariable(kVariable, joinLibraryFolders(folders, rules));
 }
 
 std::string GetLibraryPath()

@@ -2,6 +2,7 @@
 #include "core/LibrarySearch.h"
 
 #include "core/FoldedFind.h"
+#include "core/LibraryPath.h"
 #include "core/LineSplit.h"
 #include "core/Text1252.h"
 #include "core/platform/Platform.h"
@@ -34,6 +35,17 @@ bool fileContains(std::string_view bytes, const FoldedFinder &finder, bool textH
     return at != std::string_view::npos && !std::memchr(bytes.data(), 0, at + finder.size());
 }
 
+// The name as the file system compares names: Windows ignores letter case.
+std::string nameKey(const std::string &name)
+{
+    if (platform::pathRules().kind != PathRules::Kind::Windows)
+        return name;
+    std::string key = name;
+    for (char &c : key)
+        c = char(lowerCase1252((unsigned char)c));
+    return key;
+}
+
 } // namespace
 
 bool isDefinitionFileName(std::string_view name)
@@ -43,20 +55,39 @@ bool isDefinitionFileName(std::string_view name)
            && equalIgnoringCase1252(name.substr(name.size() - extension.size()), extension);
 }
 
-LibrarySearch::LibrarySearch(std::string libraryDir)
-    : LibrarySearch(std::move(libraryDir), platform::forEachVisibleFile)
+LibrarySearch::LibrarySearch(const std::string &library)
+    : LibrarySearch(library, platform::forEachVisibleFile)
 {
 }
 
-LibrarySearch::LibrarySearch(std::string libraryDir, DirectoryLister lister)
-    : m_dir(std::move(libraryDir))
+LibrarySearch::LibrarySearch(const std::string &library, DirectoryLister lister)
+    : m_folders(libraryFolders(library, platform::pathRules()))
     , m_lister(std::move(lister))
 {
 }
 
+std::string LibrarySearch::pathIn(const std::string &folder, const std::string &name) const
+{
+    return folder + platform::pathRules().separator() + name;
+}
+
 std::string LibrarySearch::pathOf(const std::string &name) const
 {
-    return m_dir + platform::pathRules().separator() + name;
+    for (const auto &folder : m_folders) {
+        if (platform::fileExists(pathIn(folder, name)))
+            return pathIn(folder, name);
+    }
+    return pathIn(m_folders.front(), name);
+}
+
+void LibrarySearch::run(std::string_view text, const std::function<void(const std::string &name)> &hit) const
+{
+    if (text.empty())
+        return;
+    // One folder has nothing to compare its names with.
+    std::set<std::string> seen;
+    for (const auto &folder : m_folders)
+        runFolder(folder, text, m_folders.size() > 1 ? &seen : nullptr, hit);
 }
 
 // The listing runs on this thread while up to one thread per processor
@@ -64,11 +95,10 @@ std::string LibrarySearch::pathOf(const std::string &name) const
 // the hits are reported afterwards in listing order. After an unreadable
 // file no later file is taken, and every earlier one has been, so the hits
 // reported are exactly those before it.
-void LibrarySearch::run(std::string_view text, const std::function<void(const std::string &name)> &hit) const
+void LibrarySearch::runFolder(const std::string &folder, std::string_view text, std::set<std::string> *seen,
+                              const std::function<void(const std::string &name)> &hit) const
 {
-    if (text.empty())
-        return;
-    const std::string dir = m_dir + platform::pathRules().separator();
+    const std::string dir = folder + platform::pathRules().separator();
     const platform::DirectoryReader directory(dir);
     const FoldedFinder finder(text);
     const bool textHasLineBreak = text.find_first_of("\r\n") != std::string_view::npos;
@@ -147,7 +177,7 @@ void LibrarySearch::run(std::string_view text, const std::function<void(const st
     std::vector<std::jthread> helpers;
     try {
         m_lister(dir, [&](std::string name) {
-            if (!isDefinitionFileName(name))
+            if (!isDefinitionFileName(name) || (seen && !seen->insert(nameKey(name)).second))
                 return;
             listed.push_back(std::move(name));
             ++listedCount;
@@ -171,7 +201,7 @@ void LibrarySearch::run(std::string_view text, const std::function<void(const st
             hit(names[i]);
     }
     if (end < names.size())
-        throw std::runtime_error("Cannot open file " + pathOf(names[end]));
+        throw std::runtime_error("Cannot open file " + pathIn(folder, names[end]));
 }
 
 } // namespace zelkated

@@ -148,7 +148,9 @@ int Modula2Lexer::lineFromPosition(long position) const
 
 State Modula2Lexer::lineState(int line) const
 {
-    return line >= 0 ? State(editor()->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line)) : State::Normal;
+    if (line < 0)
+        return {};
+    return {std::uint32_t(editor()->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line))};
 }
 
 void Modula2Lexer::setEditor(QsciScintilla *editor)
@@ -200,7 +202,7 @@ void Modula2Lexer::styleFrom(int line, int lastLine)
             const State end = m_endStates[std::size_t(count++)];
             settled = l >= lastLine && lineState(l) == end;
             if (!settled)
-                ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, l, long(end));
+                ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, l, long(end.commentDepth));
         }
         commitBatch(count);
         line += count;
@@ -256,7 +258,7 @@ State Modula2Lexer::stateBefore(int line, int firstUnstyled)
     // to the last one a scan passed, so the first unstyled line's block has
     // one too.
     if (m_checkpoints.empty())
-        m_checkpoints.push_back(State::Normal);
+        m_checkpoints.push_back(State{});
     while (int(m_checkpoints.size()) * kCheckpointLines <= firstUnstyled)
         m_checkpoints.push_back(lineState(int(m_checkpoints.size()) * kCheckpointLines - 1));
     const int slot = std::min(line / kCheckpointLines, int(m_checkpoints.size()) - 1);

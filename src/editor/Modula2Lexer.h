@@ -12,9 +12,9 @@
 // Style numbers are the tokenizer's attributes. The editor holds UTF-8 while
 // the tokenizer reads Windows-1252, so each line is converted on the way in
 // and the run lengths are widened back to UTF-8 bytes on the way out. Each
-// line's end state is kept as its Scintilla line state (0 normal, 1 inside a
-// comment), so a restyle starts from the line before it and stops as soon as
-// a line ends in the state it ended in before.
+// line's end state is kept as its Scintilla line state (the depth of the
+// comments open at its end, 0 outside any), so a restyle starts from the line
+// before it and stops as soon as a line ends in the state it ended in before.
 //
 // A shown editor whose view starts far below the styled text (a large file
 // opened and Ctrl+End, a jump, a drag of the scroll bar) has the lines in view

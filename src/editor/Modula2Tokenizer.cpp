@@ -100,7 +100,7 @@ constexpr CharTables makeTables()
             l = LeadDollar;
         else if (c == '#')
             l = LeadHash;
-        else if (c == '\'')
+        else if (c == '\'' || c == '"')
             l = LeadQuote;
         t.lead[c] = l;
     }
@@ -114,18 +114,34 @@ inline bool isMember(unsigned char c, Member m)
     return kTables.member[c] & m;
 }
 
-// Index just past the first "*)" whose "*" stands at or after from, or npos.
-std::size_t commentEnd(const unsigned char *s, std::size_t n, std::size_t from)
+// Scans inside depth open comments from from, the first byte that no token
+// has taken yet: a "(*" opens one more, a "*)" closes one. Returns the index
+// just past the "*)" that closes the outermost, or npos when the text ends
+// first, depth then holding how many stay open. Each "*" belongs to one of
+// the two alone, so "(*)" opens a comment and does not close it.
+std::size_t commentEnd(const unsigned char *s, std::size_t n, std::size_t from, std::uint32_t &depth)
 {
-    std::size_t i = from + 1;
+    std::size_t i = from;
     while (i < n) {
-        const void *p = std::memchr(s + i, ')', n - i);
+        const void *p = std::memchr(s + i, '*', n - i);
         if (!p)
             return std::string_view::npos;
         const std::size_t j = static_cast<const unsigned char *>(p) - s;
-        if (s[j - 1] == '*')
-            return j + 1;
+        if (j > i && s[j - 1] == '(') {
+            ++depth;
+            i = j + 1;
+            continue;
+        }
+        // Of a run of "*", as in a row of them drawn across a comment, only
+        // the last can close.
         i = j + 1;
+        while (i < n && s[i] == '*')
+            ++i;
+        if (i < n && s[i] == ')') {
+            ++i;
+            if (--depth == 0)
+                return i;
+        }
     }
     return std::string_view::npos;
 }
@@ -151,13 +167,14 @@ std::size_t numberEnd(const unsigned char *s, std::size_t n, std::size_t i)
     return i;
 }
 
-// An opening "'" directly followed by two more takes them into the opening.
+// A string runs to the next quote of the kind that opened it, "'" or '"';
+// an opening quote directly followed by two more takes them into the opening.
 std::size_t stringEnd(const unsigned char *s, std::size_t n, std::size_t i)
 {
-    ++i;
-    if (i + 1 < n && s[i] == '\'' && s[i + 1] == '\'')
+    const unsigned char quote = s[i++];
+    if (i + 1 < n && s[i] == quote && s[i + 1] == quote)
         i += 2;
-    const void *p = std::memchr(s + i, '\'', n - i);
+    const void *p = std::memchr(s + i, quote, n - i);
     return p ? static_cast<const unsigned char *>(p) - s + 1 : n;
 }
 
@@ -173,7 +190,7 @@ std::size_t lineEnd(const unsigned char *s, std::size_t n, std::size_t i)
 // that starts elsewhere takes one in, so they alone can change the state.
 constexpr std::array<bool, 256> kStateLeads = [] {
     std::array<bool, 256> leads{};
-    leads['('] = leads['/'] = leads['\''] = true;
+    leads['('] = leads['/'] = leads['\''] = leads['"'] = true;
     return leads;
 }();
 
@@ -216,12 +233,13 @@ Modula2Tokenizer::State Modula2Tokenizer::tokenizeLine(std::string_view line, St
     };
 
     std::size_t i = 0;
-    if (start == State::InComment) {
-        const std::size_t end = commentEnd(s, n, 0);
+    std::uint32_t depth = start.commentDepth;
+    if (depth > 0) {
+        const std::size_t end = commentEnd(s, n, 0, depth);
         if (end == std::string_view::npos) {
             if (n > 0)
                 push(0, n, Attribute::Comment);
-            return State::InComment;
+            return {depth};
         }
         push(0, end, Attribute::Comment);
         i = end;
@@ -248,11 +266,11 @@ Modula2Tokenizer::State Modula2Tokenizer::tokenizeLine(std::string_view line, St
             break;
         case LeadParen:
             if (next == '*') {
-                // The search starts after the opening "*", so "(*)" stays open.
-                const std::size_t end = commentEnd(s, n, i + 2);
+                depth = 1;
+                const std::size_t end = commentEnd(s, n, i + 2, depth);
                 if (end == std::string_view::npos) {
                     push(from, n, Attribute::Comment);
-                    return State::InComment;
+                    return {depth};
                 }
                 i = end;
                 push(from, i, Attribute::Comment);
@@ -264,7 +282,7 @@ Modula2Tokenizer::State Modula2Tokenizer::tokenizeLine(std::string_view line, St
         case LeadSlash:
             if (next == '/') {
                 push(from, n, Attribute::Comment);
-                return State::Normal;
+                return {};
             }
             push(from, ++i, Attribute::Symbol);
             break;
@@ -285,20 +303,22 @@ Modula2Tokenizer::State Modula2Tokenizer::tokenizeLine(std::string_view line, St
             break;
         }
     }
-    return State::Normal;
+    return {};
 }
 
 Modula2Tokenizer::State Modula2Tokenizer::stateAfterLines(std::string_view text, State start)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(text.data());
     const std::size_t n = text.size();
-    // A comment's "*" and ")" are next to each other, so a search across the
-    // lines finds the same end as the line-by-line one.
+    // The two bytes of a "(*" or a "*)" are next to each other, never split
+    // by a line break, so a search across the lines finds what the
+    // line-by-line one finds.
     std::size_t i = 0;
-    if (start == State::InComment) {
-        i = commentEnd(s, n, 0);
+    std::uint32_t depth = start.commentDepth;
+    if (depth > 0) {
+        i = commentEnd(s, n, 0, depth);
         if (i == std::string_view::npos)
-            return State::InComment;
+            return {depth};
     }
     while (i < n) {
         if (!kStateLeads[s[i]]) {
@@ -307,19 +327,20 @@ Modula2Tokenizer::State Modula2Tokenizer::stateAfterLines(std::string_view text,
         }
         const unsigned char next = i + 1 < n ? s[i + 1] : 0;
         if (s[i] == '(' && next == '*') {
-            i = commentEnd(s, n, i + 2);
+            depth = 1;
+            i = commentEnd(s, n, i + 2, depth);
             if (i == std::string_view::npos)
-                return State::InComment;
+                return {depth};
         } else if (s[i] == '/' && next == '/') {
             i = lineEnd(s, n, i + 2);
-        } else if (s[i] == '\'') {
+        } else if (s[i] == '\'' || s[i] == '"') {
             const std::size_t end = lineEnd(s, n, i + 1);
             i = stringEnd(s, end, i);
         } else {
             ++i;
         }
     }
-    return State::Normal;
+    return {};
 }
 
 } // namespace zelkated

@@ -27,9 +27,12 @@ public:
     };
     static constexpr int attributeCount = 8;
 
-    enum class State : std::uint8_t {
-        Normal,
-        InComment, // inside a "(*" comment that has not met its "*)" yet
+    // What a line starts in, which is what the line before it ended in: how
+    // many "(*" comments are open there. Comments nest, so each "(*" inside a
+    // comment needs a "*)" of its own before the comment ends.
+    struct State {
+        std::uint32_t commentDepth = 0;
+        bool operator==(const State &) const = default;
     };
 
     // start and length count bytes of the line.

@@ -119,17 +119,25 @@ void DirectoryListBox::addEntry(const QString &text, const QString &path, int le
     item->setData(LevelRole, level);
 }
 
+void DirectoryListBox::choose(const QListWidgetItem *item)
+{
+    const QString before = m_directory;
+    setDirectory(entryPath(item));
+    if (m_directory != before)
+        emit directoryChosen(m_directory);
+}
+
 void DirectoryListBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (QListWidgetItem *item = itemAt(event->position().toPoint()))
-        setDirectory(entryPath(item));
+        choose(item);
     event->accept();
 }
 
 void DirectoryListBox::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
-        setDirectory(entryPath(currentItem()));
+        choose(currentItem());
         event->accept();
         return;
     }

@@ -31,11 +31,16 @@ public:
     // How many levels an entry stands in: the root is 0.
     static int entryLevel(const QListWidgetItem *item);
 
+signals:
+    // The user moved the list (double-click or Enter); setDirectory does not say so.
+    void directoryChosen(const QString &dir);
+
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void choose(const QListWidgetItem *item);
     void rebuild();
     void addEntry(const QString &text, const QString &path, int level, const QIcon &icon);
 

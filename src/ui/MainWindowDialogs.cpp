@@ -3,6 +3,7 @@
 
 #include "core/LibraryPath.h"
 #include "core/SettingsFile.h"
+#include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
 #include "editor/QtBytes.h"
 #include "ui/DirectoryListBox.h"
@@ -10,20 +11,24 @@
 #include "ui/Uconfig.h"
 
 #include <QLineEdit>
+#include <QStringList>
 
 #include <exception>
 
 using namespace zelkated;
 
-namespace {
-
-} // namespace
-
 void TfrmZelkatEd::tbConfigClick(QObject *)
 {
+    // The list of library folders is shown whatever the pre-fill below meets.
+    QStringList folders;
+    for (const std::string &folder : libraryFolders(GetLibraryPath(), platform::pathRules())) {
+        if (!folder.empty())
+            folders << fromNativePath(folder);
+    }
+    frmConfig->setLibraryFolders(folders);
     try {
         frmConfig->dlbCompilador->setDirectory(fromNativePath(CompilerDir));
-        frmConfig->dlbLibrerias->setDirectory(fromNativePath(GetLibraryPath()));
+        frmConfig->dlbLibrerias->setDirectory(folders.value(0));
         frmConfig->edSize->setText(QString::number(ProgramEdit->fontPointSize()));
     } catch (const std::exception &) {
         // The first step that fails ends the pre-fill silently; the controls
@@ -34,7 +39,13 @@ void TfrmZelkatEd::tbConfigClick(QObject *)
     if (frmConfig->exec() != QDialog::Accepted)
         return;
     CompilerDir = nativePath(frmConfig->dlbCompilador->directory());
-    SetLibraryPath(nativePath(frmConfig->dlbLibrerias->directory()));
+    // A list the user did not touch stays exactly as it was.
+    if (frmConfig->libraryFoldersTouched()) {
+        std::vector<std::string> chosen;
+        for (const QString &folder : frmConfig->libraryFolders())
+            chosen.push_back(nativePath(folder));
+        SetLibraryPath(joinLibraryFolders(chosen, platform::pathRules()));
+    }
     // Kept as read, whatever whole number; the editors draw it clamped.
     ProgramEdit->setFontPointSize(parseFontSize(to1252(frmConfig->edSize->text())));
 }

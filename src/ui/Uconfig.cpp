@@ -5,8 +5,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
+
+#include <exception>
 
 TfrmConfig *frmConfig = nullptr;
 
@@ -43,16 +47,27 @@ TfrmConfig::TfrmConfig(QWidget *parent)
     setWindowTitle("Configuración");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(QFont("MS Sans Serif", 8));
-    setFixedSize(363, 214);
+    // Wider than the three settings need: the library's list of folders stands on the right.
+    setFixedSize(553, 214);
     move(197, 114);
 
     Label1 = heading(this, "Label1", "Compilador", QPoint(16, 8));
     Label2 = heading(this, "Label2", "Librerías", QPoint(200, 8));
     Label3 = heading(this, "Label3", "Tam.Fuente", QPoint(16, 168));
+    Label4 = heading(this, "Label4", "Carpetas", QPoint(360, 8));
 
     dlbCompilador = place(new DirectoryListBox(this), "dlbCompilador", QRect(16, 32, 145, 129));
     dlbLibrerias = place(new DirectoryListBox(this), "dlbLibrerias", QRect(200, 32, 145, 129));
+    lbLibrerias = place(new QListWidget(this), "lbLibrerias", QRect(360, 32, 177, 129));
+    bbtAnadir = place(new QPushButton("Añadir", this), "bbtAnadir", QRect(360, 168, 85, 25));
+    bbtQuitar = place(new QPushButton("Quitar", this), "bbtQuitar", QRect(452, 168, 85, 25));
+    for (QPushButton *button : {bbtAnadir, bbtQuitar})
+        button->setAutoDefault(false);
     edSize = place(new QLineEdit(this), "edSize", QRect(120, 168, 65, 21));
+    connect(lbLibrerias, &QListWidget::currentRowChanged, this, &TfrmConfig::showSelectedFolder);
+    connect(dlbLibrerias, &DirectoryListBox::directoryChosen, this, &TfrmConfig::replaceSelectedFolder);
+    connect(bbtAnadir, &QPushButton::clicked, this, &TfrmConfig::addFolder);
+    connect(bbtQuitar, &QPushButton::clicked, this, &TfrmConfig::removeFolder);
 
     bbtOk = place(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this), "bbtOk",
                   QRect(192, 176, 75, 25));
@@ -64,7 +79,70 @@ TfrmConfig::TfrmConfig(QWidget *parent)
     connect(bbtCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     setTabOrder(dlbCompilador, dlbLibrerias);
-    setTabOrder(dlbLibrerias, bbtOk);
+    setTabOrder(dlbLibrerias, lbLibrerias);
+    setTabOrder(lbLibrerias, bbtAnadir);
+    setTabOrder(bbtAnadir, bbtQuitar);
+    setTabOrder(bbtQuitar, bbtOk);
     setTabOrder(bbtOk, bbtCancel);
     setTabOrder(bbtCancel, edSize);
+}
+
+void TfrmConfig::setLibraryFolders(const QStringList &folders)
+{
+    const QSignalBlocker quiet(lbLibrerias);
+    lbLibrerias->clear();
+    lbLibrerias->addItems(folders);
+    lbLibrerias->setCurrentRow(folders.isEmpty() ? -1 : 0);
+    m_libraryTouched = false;
+}
+
+QStringList TfrmConfig::libraryFolders() const
+{
+    // A folder listed twice is searched once, where it first stands.
+    QStringList folders;
+    for (int row = 0; row < lbLibrerias->count(); ++row) {
+        if (!folders.contains(lbLibrerias->item(row)->text()))
+            folders << lbLibrerias->item(row)->text();
+    }
+    return folders;
+}
+
+// A folder that can no longer be entered stays in the list; the directory
+// list then stays where it was.
+void TfrmConfig::showSelectedFolder()
+{
+    if (QListWidgetItem *item = lbLibrerias->currentItem()) {
+        try {
+            dlbLibrerias->setDirectory(item->text());
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+void TfrmConfig::replaceSelectedFolder(const QString &dir)
+{
+    if (QListWidgetItem *item = lbLibrerias->currentItem()) {
+        item->setText(dir);
+        m_libraryTouched = true;
+    } else {
+        addFolder();
+    }
+}
+
+// The new folder starts as the one shown, selected, so that moving the
+// directory list next takes it where the user wants it.
+void TfrmConfig::addFolder()
+{
+    lbLibrerias->addItem(dlbLibrerias->directory());
+    lbLibrerias->setCurrentRow(lbLibrerias->count() - 1);
+    m_libraryTouched = true;
+}
+
+void TfrmConfig::removeFolder()
+{
+    const int row = lbLibrerias->currentRow();
+    if (row < 0)
+        return;
+    delete lbLibrerias->takeItem(row);
+    m_libraryTouched = true;
 }

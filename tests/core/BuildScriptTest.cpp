@@ -219,3 +219,13 @@ TEST(BuildScript, PlacesOfADriveRootFollowTheTable)
     EXPECT_EQ(posixRun.directory, "/");
     EXPECT_EQ(posixRun.currentDirectory, "//");
 }
+
+TEST(BuildScript, ARunOfAProgramNeverLinkedSaysHowToBuildItAndPauses)
+{
+    const auto batch = runScript(winInputs(R"(C:\A&B\X&Y.MOD)"), win, false).lines;
+    EXPECT_EQ(batch[4], "Echo No existe el programa X^&Y: compile con F7 y enlace con F8 antes de ejecutarlo.");
+    EXPECT_EQ(batch.back(), "pause");
+    const auto shell = runScript(posixInputs("/src/it's.mod"), posix, false).lines;
+    EXPECT_EQ(shell[2], R"(printf '%s\n' 'No existe el programa it'\''s: compile con F7 y enlace con F8 antes de ejecutarlo.')");
+    EXPECT_EQ(shell.back(), runScript(posixInputs("/src/it's.mod"), posix).lines.back());
+}

@@ -85,3 +85,40 @@ TEST_F(LibraryPath, InheritedValueIsReturnedWhole)
     platform::setEnvironmentVariable("M2LIB", inherited);
     EXPECT_EQ(GetLibraryPath(), inherited);
 }
+
+TEST(LibraryFolders, SplitAndJoinAsM2libSeparatesThem)
+{
+    struct Case {
+        PathRules rules;
+        std::string value;
+        std::vector<std::string> folders;
+        std::string joined;
+    };
+    const Case cases[] = {
+        {PathRules::posix(), "", {""}, ""},
+        {PathRules::posix(), "/usr/lib/m2", {"/usr/lib/m2"}, "/usr/lib/m2"},
+        {PathRules::posix(), "/a:/b c:/d", {"/a", "/b c", "/d"}, "/a:/b c:/d"},
+        {PathRules::posix(), ":/a::/b:", {"/a", "/b"}, "/a:/b"},
+        {PathRules::windows(), R"(C:\M2\LIB)", {R"(C:\M2\LIB)"}, R"(C:\M2\LIB)"},
+        {PathRules::windows(), R"(C:\DEF;D:\MIS MOD;\\srv\m2)", {R"(C:\DEF)", R"(D:\MIS MOD)", R"(\\srv\m2)"},
+         R"(C:\DEF;D:\MIS MOD;\\srv\m2)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(libraryFolders(c.value, c.rules), c.folders);
+        EXPECT_EQ(joinLibraryFolders(c.folders, c.rules), c.joined);
+    }
+}
+
+// Each folder takes its own short form, or stays as given.
+TEST_F(LibraryPath, EveryFolderOfAListRoundTrips)
+{
+    const fs::path dir = makeDir(0);
+    const std::string missing = (fs::temp_directory_path() / "zelkated-no-existe").string();
+    const PathRules rules = platform::pathRules();
+    SetLibraryPath(joinLibraryFolders({dir.string(), missing}, rules));
+    const auto folders = libraryFolders(GetLibraryPath(), rules);
+    ASSERT_EQ(folders.size(), 2u) << GetLibraryPath();
+    EXPECT_TRUE(namesDir(folders[0], dir)) << folders[0];
+    EXPECT_EQ(folders[1], missing);
+}

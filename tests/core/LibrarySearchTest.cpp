@@ -2,6 +2,7 @@
 #include "core/LibrarySearch.h"
 
 #include "core/FoldedFind.h"
+#include "core/LibraryPath.h"
 #include "core/Text1252.h"
 #include "core/platform/Platform.h"
 #include "support/FileBytes.h"
@@ -187,6 +188,27 @@ TEST(LibrarySearch, AnEmptyDirectoryStandsForTheRoot)
     const std::string root(1, platform::pathRules().separator());
     EXPECT_EQ(listed, root);
     EXPECT_EQ(search.pathOf("X.DEF"), root + "X.DEF");
+}
+
+// Folder by folder in library order; a name met before is the compiler's
+// and is neither read nor listed again, and an entry opens from its folder.
+TEST_F(LibraryFolder, SeveralFoldersAreSearchedInOrderAndTheFirstOfANameWins)
+{
+    const fs::path second = zelkated::test::makeUniqueDirectory(fs::temp_directory_path(), "zelkated-search-");
+    write("Uno.def", "WriteString");
+    write("Dos.def", "nada");
+    for (const char *name : {"Tres.def", "Dos.def", "Uno.def"})
+        writeFileBytes((second / name).string(), "WriteString");
+    const std::string library = dir() + libraryFolderSeparator(platform::pathRules()) + second.string();
+    const LibrarySearch search(library);
+
+    std::vector<std::string> found;
+    search.run("writestring", [&](const std::string &name) { found.push_back(name); });
+    EXPECT_EQ(found, (std::vector<std::string>{"Uno.def", "Tres.def"}));
+    EXPECT_EQ(search.pathOf("Dos.def"), path("Dos.def"));
+    EXPECT_EQ(search.pathOf("Tres.def"), (second / "Tres.def").string());
+    EXPECT_EQ(search.pathOf("Cuatro.def"), path("Cuatro.def"));
+    fs::remove_all(second);
 }
 
 // The block-wise finder against a plain fold-and-find, on texts dense in

@@ -161,6 +161,21 @@ TEST_F(ScriptRunnerTest, RunStartsTheProgramInTheSourceFolderWithRawParameters)
     EXPECT_FALSE(fs::exists(m_src / "temp.sh"));
 }
 
+TEST_F(ScriptRunnerTest, ARunWithoutTheProgramSaysHowToBuildIt)
+{
+    fs::remove(m_src / "HOLA");
+    const ScriptRunner runner([](const BuildScript &) {
+        return ScriptCommand{{"/bin/sh", "-c", "/bin/sh ./temp.sh > said.txt"}, platform::StandardInput::Null};
+    });
+    EXPECT_TRUE(RunModule(m_inputs, runner));
+    // After whatever "clear" writes to a file.
+    const std::string said = readFileBytes((m_src / "said.txt").string());
+    EXPECT_NE(said.find("No existe el programa HOLA: compile con F7 y enlace con F8 antes de ejecutarlo.\n\n\n\n"
+                        "Pulse Intro para continuar . . . "),
+              std::string::npos)
+        << said;
+}
+
 TEST_F(ScriptRunnerTest, AnInterpreterThatCannotStartGivesFalseAndTheScriptIsStillDeleted)
 {
     const std::vector<std::string> missing[] = {{}, {(m_root / "no-shell").string(), "./temp.sh"}};

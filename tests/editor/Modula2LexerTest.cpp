@@ -29,7 +29,7 @@ std::string expectedStyles(std::string_view text)
 {
     std::string styles;
     std::vector<Modula2Tokenizer::Run> runs;
-    State state = State::Normal;
+    State state;
     std::size_t at = 0;
     while (true) {
         const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
@@ -108,9 +108,10 @@ TEST_F(Modula2LexerTest, DocumentIsStyledAsTheTokenizerStylesItsLines)
     const std::string text = "MODULE A\xF1o; (* \xE9t\xE9\r\n"
                              "  still \x80 in comment *) x := 'a\xF1' + #13;\n"
                              "\n"
-                             "(* \x81\x8D\x8F\x90\x9D\n"
+                             "(* \x81\x8D\x8F\x90\x9D (* nested\n"
                              "\n"
-                             "*) BEGIN s := 1.5E3; t := 'it''s' \x93quoted\x94 // \xA9 end\n"
+                             "*) still in comment *) BEGIN s := 1.5E3; t := 'it''s' \x93quoted\x94 // \xA9 end\n"
+                             "u := \"d\xEDa's\" + '\"';\n"
                              "END A\xF1o.";
     load(text);
     ASSERT_EQ(text1252(), text);
@@ -162,22 +163,38 @@ TEST_F(Modula2LexerTest, OpeningAndClosingACommentRestylesTheLinesBelow)
     EXPECT_EQ(styles(), expectedStyles(text1252()));
     EXPECT_EQ(char(m_editor.SendScintilla(Sci::SCI_GETSTYLEAT, lineStart(29))), styleOf(Attribute::Identifier));
 
+    // Inside the comment, a "(*" changes no colour on its line but leaves one
+    // more "*)" to close: the lines below the old close follow. The "*)" that
+    // closes it is typed two deep, where the restyle starts from the depth
+    // kept for the line above.
+    insertAndStyleLine(5, "(*");
+    EXPECT_EQ(styles(), expectedStyles(text1252()));
+    EXPECT_EQ(char(m_editor.SendScintilla(Sci::SCI_GETSTYLEAT, lineStart(29))), styleOf(Attribute::Comment));
+
+    insertAndStyleLine(7, "*)");
+    EXPECT_EQ(styles(), expectedStyles(text1252()));
+    EXPECT_EQ(char(m_editor.SendScintilla(Sci::SCI_GETSTYLEAT, lineStart(29))), styleOf(Attribute::Identifier));
+
     insertAndStyleLine(20, "z");
     EXPECT_EQ(styles(), expectedStyles(text1252()));
     EXPECT_LE(endStyled(), lineStart(21)) << "an edit that keeps the line's end state restyles that line only";
 }
 
+// Plain code, and code commented out whole, where a new "(*" changes the
+// depth of every line below.
 TEST_F(Modula2LexerTest, CommentOpenedInALongDocumentRestylesABoundedStretchBelow)
 {
-    std::string text;
-    for (int i = 0; i < 20000; ++i)
-        text += "x := y + 1; // note\n";
-    load(text);
-    insertAndStyleLine(3, "(*");
-    EXPECT_GT(endStyled(), lineStart(1000)) << "the lines below the view follow the new comment";
-    EXPECT_LT(endStyled(), lineStart(10000)) << "but not to the end of a long document";
-    m_editor.SendScintilla(Sci::SCI_COLOURISE, 0, -1L);
-    EXPECT_EQ(styles(), expectedStyles(text1252()));
+    for (const char *opening : {"", "(*\n"}) {
+        std::string text = opening;
+        for (int i = 0; i < 20000; ++i)
+            text += "x := y + 1; // note\n";
+        load(text);
+        insertAndStyleLine(3, "(*");
+        EXPECT_GT(endStyled(), lineStart(1000)) << "the lines below the view follow the new comment";
+        EXPECT_LT(endStyled(), lineStart(10000)) << "but not to the end of a long document";
+        m_editor.SendScintilla(Sci::SCI_COLOURISE, 0, -1L);
+        EXPECT_EQ(styles(), expectedStyles(text1252()));
+    }
 }
 
 TEST_F(Modula2LexerTest, StylesFollowTheBaseFontAndTheEditorColours)
@@ -248,6 +265,8 @@ TEST_F(Modula2LexerViewTest, FarViewIsStyledAloneAsTheWholeTextStylesIt)
     for (int i = 0; i < 10000; ++i) {
         switch (i) {
         case 100: text += "(* opened\n"; break;
+        case 2000: text += "(* nested *) (* twice (* three deep\n"; break;
+        case 4150: text += "*) *) back to one\n"; break;
         case 4200: text += "closed *) BEGIN\n"; break;
         case 5000: text += "s := '(* no comment'; // (* nor this\n"; break;
         case 7000: text += "x := 1; (* opened again\n"; break;
@@ -271,11 +290,13 @@ TEST_F(Modula2LexerViewTest, FarViewIsStyledAloneAsTheWholeTextStylesIt)
     };
     const Step steps[] = {
         {"inside the second comment, past a checkpoint", 8990, nullptr},
+        {"three deep, past a checkpoint", 4140, nullptr},
         {"inside the first comment, past a checkpoint", 4190, nullptr},
         {"one line up", 4189, nullptr},
         {"a comment closed in view", 4195, "*) "},
         {"a comment closed far above the view", 150, "*)"},
-        {"back at the end after both edits", 9990, nullptr},
+        {"a comment nested far above the view", 3000, "(*"},
+        {"back at the end after the edits", 9990, nullptr},
         {"a comment closed in view at the end", 9995, "*)"},
     };
     for (const Step &step : steps) {

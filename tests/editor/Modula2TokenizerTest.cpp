@@ -17,6 +17,13 @@ using TokenRun = Modula2Tokenizer::Run;
 using State = Modula2Tokenizer::State;
 namespace fs = std::filesystem;
 
+namespace zelkated {
+void PrintTo(const Modula2Tokenizer::State &state, std::ostream *out)
+{
+    *out << "comment depth " << state.commentDepth;
+}
+} // namespace zelkated
+
 namespace {
 
 std::vector<std::string> linesOf(const std::string &text)
@@ -51,7 +58,7 @@ std::string render(const std::string &source)
 {
     std::string out;
     std::vector<TokenRun> runs;
-    State state = State::Normal;
+    State state;
     for (const std::string &line : linesOf(source)) {
         runs.clear();
         state = Modula2Tokenizer::tokenizeLine(line, state, runs);
@@ -64,6 +71,20 @@ std::string render(const std::string &source)
         out += '\n';
     }
     return out;
+}
+
+// The tokenizer line after line, the lines split at CR, LF and CR LF as the
+// editor splits them: the reference for stateAfterLines.
+State stateLineByLine(std::string_view text, State state)
+{
+    std::vector<TokenRun> runs;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        state = Modula2Tokenizer::tokenizeLine(text.substr(at, end - at), state, runs);
+        if (end == text.size())
+            return state;
+        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
 }
 
 // Runs must tile the line: in order, without gaps, overlaps or empty runs.
@@ -107,6 +128,35 @@ TEST(Modula2TokenizerTest, GoldenFilesMatchTheirExpectedStyling)
     EXPECT_GE(checked, 3);
 }
 
+// Double-quoted strings and nested comments, each text with its styling and
+// the number of comments still open after it.
+TEST(Modula2TokenizerTest, DoubleQuotesDelimitStringsAndCommentsNest)
+{
+    struct Case {
+        const char *text;
+        const char *styled;
+        std::uint32_t depth;
+    };
+    const Case cases[] = {
+        {"\"it's\" 'say \"hi\"'", "{String}\"it's\"{Space} {String}'say \"hi\"'\n", 0},
+        {"x := \"no END\nEND", "{Identifier}x{Space} {Symbol}:{Symbol}={Space} {String}\"no END\n{Reserved word}END\n", 0},
+        {"\"\"\"x\" \"\" \"(*\"", "{String}\"\"\"x\"{Space} {String}\"\"{Space} {String}\"(*\"\n", 0},
+        {"(* 1 (* 2\n(* 3 *) 2 *)\n1 *) x",
+         "{Comment}(* 1 (* 2\n{Comment}(* 3 *) 2 *)\n{Comment}1 *){Space} {Identifier}x\n", 0},
+        {"(* 1 (* 2 (* 3", "{Comment}(* 1 (* 2 (* 3\n", 3},
+        {"(* (*) *)\n*) x", "{Comment}(* (*) *)\n{Comment}*){Space} {Identifier}x\n", 0},
+        {"(* 'a *)' b *) c", "{Comment}(* 'a *){String}' b *) c\n", 0},
+        {"(* \"(*\" *) x", "{Comment}(* \"(*\" *) x\n", 1},
+        {"(**) (*(*)*)*) x", "{Comment}(**){Space} {Comment}(*(*)*)*){Space} {Identifier}x\n", 0},
+        {"(*****) (* ** (*** **) *) x", "{Comment}(*****){Space} {Comment}(* ** (*** **) *){Space} {Identifier}x\n", 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(render(c.text), c.styled) << escaped(c.text);
+        EXPECT_EQ(stateLineByLine(c.text, State{}), State{c.depth}) << escaped(c.text);
+        EXPECT_EQ(Modula2Tokenizer::stateAfterLines(c.text, State{}), State{c.depth}) << escaped(c.text);
+    }
+}
+
 TEST(Modula2TokenizerTest, KeywordSetIsTheSixtyOneWordsInAnyCase)
 {
     const std::vector<std::string> keywords = {
@@ -148,8 +198,8 @@ TEST(Modula2TokenizerTest, Gm2SourcesTokenizeIntoRunsThatTileEachLine)
         ++files;
         std::vector<TokenRun> all;
         std::vector<TokenRun> runs;
-        State state = State::Normal;
-        State appendedState = State::Normal;
+        State state;
+        State appendedState;
         for (const std::string &line : linesOf(readFileBytes(entry.path().string()))) {
             runs.clear();
             state = Modula2Tokenizer::tokenizeLine(line, state, runs);
@@ -177,7 +227,7 @@ TEST(Modula2TokenizerTest, ArbitraryBytesTokenizeIntoRunsThatTileTheLine)
         std::string line(length(random), ' ');
         for (char &c : line)
             c = alphabet[pick(random)];
-        for (const State start : {State::Normal, State::InComment}) {
+        for (const State start : {State{0}, State{1}, State{3}}) {
             runs.clear();
             Modula2Tokenizer::tokenizeLine(line, start, runs);
             ASSERT_TRUE(coversExactly(runs, line.size())) << escaped(line);
@@ -185,51 +235,41 @@ TEST(Modula2TokenizerTest, ArbitraryBytesTokenizeIntoRunsThatTileTheLine)
     }
 }
 
-namespace {
-
-// The reference for stateAfterLines: the tokenizer line after line, the lines
-// split at CR, LF and CR LF as the editor splits them.
-State stateLineByLine(std::string_view text, State state)
-{
-    std::vector<TokenRun> runs;
-    for (std::size_t at = 0;;) {
-        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-        state = Modula2Tokenizer::tokenizeLine(text.substr(at, end - at), state, runs);
-        if (end == text.size())
-            return state;
-        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-}
-
-} // namespace
-
-// Texts of several lines made of the bytes that open and close comments and
-// strings, in both start states, then every source gm2 ships as one text.
+// Texts of several lines made of the pieces that open and close comments and
+// strings, from several depths, then every source gm2 ships as one text.
 TEST(Modula2TokenizerTest, StateAfterLinesIsTheStateTheTokenizerEndsIn)
 {
     const std::vector<std::pair<std::string, State>> cases = {
-        {"(*)", State::InComment},          {"(* *)", State::Normal},
-        {"a (* b\r\n c *) d", State::Normal}, {"'(*' x", State::Normal},
-        {"// (*\nx", State::Normal},         {"'''(*'", State::Normal},
-        {"'' (*", State::InComment},         {"(* *\n)", State::InComment},
-        {"(.*)", State::Normal},             {"'unclosed (*\n(* x", State::InComment},
+        {"(*)", State{1}},
+        {"(* *)", State{0}},
+        {"a (* b\r\n c *) d", State{0}},
+        {"'(*' x", State{0}},
+        {"// (*\nx", State{0}},
+        {"'''(*'", State{0}},
+        {"'' (*", State{1}},
+        {"(* *\n)", State{1}},
+        {"(.*)", State{0}},
+        {"'unclosed (*\n(* x", State{1}},
+        {"\"(*\" \"\"\"(*\"", State{0}},
+        {"\"unclosed (*\n(* (*\r\n(*)", State{3}},
     };
     for (const auto &[text, expected] : cases) {
-        EXPECT_EQ(Modula2Tokenizer::stateAfterLines(text, State::Normal), expected) << escaped(text);
-        EXPECT_EQ(stateLineByLine(text, State::Normal), expected) << escaped(text);
+        EXPECT_EQ(Modula2Tokenizer::stateAfterLines(text, State{}), expected) << escaped(text);
+        EXPECT_EQ(stateLineByLine(text, State{}), expected) << escaped(text);
     }
 
-    static constexpr char alphabet[] = "(*)/'.a1x$# \r\n\xF1";
+    static constexpr std::string_view pieces[] = {"(*", "*)", "(", "*", ")", "/", "'", "\"", ".", "a",
+                                                  "1", "x", "$", "#", " ", "\r", "\n", "\xF1"};
     std::mt19937 random(2);
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     std::uniform_int_distribution<std::size_t> length(0, 30);
     for (int i = 0; i < 50000; ++i) {
-        std::string text(length(random), ' ');
-        for (char &c : text)
-            c = alphabet[pick(random)];
-        for (const State start : {State::Normal, State::InComment})
+        std::string text;
+        for (std::size_t k = length(random); k > 0; --k)
+            text += pieces[pick(random)];
+        for (const State start : {State{0}, State{1}, State{2}})
             ASSERT_EQ(Modula2Tokenizer::stateAfterLines(text, start), stateLineByLine(text, start))
-                << escaped(text) << " from " << int(start);
+                << escaped(text) << " from " << start.commentDepth;
     }
 
     const fs::path root = "/usr/lib/gcc/x86_64-linux-gnu/12/m2";
@@ -241,7 +281,7 @@ TEST(Modula2TokenizerTest, StateAfterLinesIsTheStateTheTokenizerEndsIn)
             sources += readFileBytes(entry.path().string());
     for (std::size_t cut = 0; cut < sources.size(); cut += sources.size() / 7 + 1) {
         const std::string_view prefix = std::string_view(sources).substr(0, cut);
-        EXPECT_EQ(Modula2Tokenizer::stateAfterLines(prefix, State::Normal), stateLineByLine(prefix, State::Normal))
+        EXPECT_EQ(Modula2Tokenizer::stateAfterLines(prefix, State{}), stateLineByLine(prefix, State{}))
             << "the first " << cut << " bytes";
     }
 }

@@ -3,6 +3,7 @@
 set -u
 
 tools=$(cd "$(dirname "$0")/../../toolchains/gm2" && pwd) || exit 1
+fixtures=$(cd "$(dirname "$0")/../data/gm2" && pwd) || exit 1
 if ! command -v gm2 >/dev/null 2>&1; then
     echo "gm2 is not installed: skipped"
     exit 77
@@ -47,6 +48,10 @@ expect_line() {
     grep -q -e "$1" out || fail "no line matches: $1"
 }
 
+expect_no_line() {
+    ! grep -q -e "$1" out || fail "a line matches: $1"
+}
+
 expect_run() {
     [ -x "./$1" ] || fail "program $1 was not built"
     actual=$(./"$1")
@@ -89,7 +94,7 @@ hello_world() {
     hello_program hola
     compile hola
     expect_line "^GENMAKE: dependencias de hola (hola.mod)$"
-    expect_line "^  + [0-9]* de la biblioteca de gm2$"
+    expect_line "^  + de la biblioteca de gm2: InOut$"
     expect_line "^M2COMP: sin errores.$"
     link hola
     expect_line "^M2LINK: creado ./hola$"
@@ -227,6 +232,75 @@ m2lib_list_with_blanks() {
     expect_run usa "8 9"
 }
 
+# The editor's default library, gathered here as the build gathers it: links into gm2's folders.
+default_library() {
+    cmake -DDEST="$PWD/biblioteca" -P "$tools/../../cmake/GatherLibrary.cmake" >/dev/null || exit 1
+    M2LIB=$PWD/biblioteca
+    export M2LIB
+}
+
+# Builds program $1 and checks that it prints $2 and that M2COMP names dialect $3 ("ISO"; PIM,
+# the first one tried, is not named).
+build_program() {
+    compile "$1"
+    expect_line "^M2COMP: sin errores.$"
+    if [ -n "$3" ]; then
+        expect_line "^M2COMP: dialecto $3 ("
+    else
+        expect_no_line "dialecto"
+    fi
+    link "$1"
+    expect_line "^M2LINK: creado ./$1$"
+    expect_run "$1" "$2"
+}
+
+# ISO channels and ISO Strings, with the default library's PIM Strings on the search path.
+iso_program() {
+    default_library
+    cp "$fixtures"/iso/* .
+    build_program Palabras "dias 19" ISO
+    expect_line "^M2LINK: dialecto ISO.$"
+}
+
+# The pervasive LENGTH decides only by trying: the import compiled in PIM first follows the
+# program into ISO, and the next compile keeps to ISO without trying PIM again.
+iso_by_trial() {
+    default_library
+    cp "$fixtures"/largo/* .
+    compile Largo
+    [ "$(grep compilando out | tr '\n' ' ')" = \
+        "M2COMP: compilando Medida.mod M2COMP: compilando Largo.mod M2COMP: compilando Medida.mod " ] ||
+        fail "Medida.mod was not compiled again in the program's dialect"
+    build_program Largo 12 ISO
+    compile Largo
+    [ "$(grep -c compilando out)" -eq 1 ] || fail "an up-to-date ISO program was compiled twice"
+    # A module compiled on its own in PIM is refused at the link.
+    rm Medida.o
+    compile Medida
+    link Largo
+    expect_line "^M2LINK: Medida.o es de otro dialecto que el programa: compile Largo de nuevo.$"
+}
+
+pim_program() {
+    default_library
+    cp "$fixtures"/pim/* .
+    build_program Frases "hola mundo 10" ""
+}
+
+# Definitions in one folder, implementations in another, a shared module in a third: F7 compiles
+# them beside their sources.
+library_of_several_folders() {
+    default_library
+    cp -r "$fixtures"/carpetas .
+    cd carpetas/programa || exit 1
+    M2LIB="$(cd .. && pwd)/definiciones:$(cd .. && pwd)/implementaciones:$(cd .. && pwd)/comun:$M2LIB"
+    build_program Agenda 58 ""
+    [ -f ../implementaciones/Fechas.o ] && [ -f ../comun/Pila.o ] || fail "objects are not beside their sources"
+    [ ! -f Fechas.o ] && [ ! -f Pila.o ] || fail "objects were left in the program's folder"
+    compile Agenda
+    [ "$(grep -c compilando out)" -eq 1 ] || fail "up-to-date library modules were compiled again"
+}
+
 # Names that a shell, gcc's "@file" reading or an option parser would act on: every tool refuses
 # them before gm2 runs, so no canary appears and nothing is built.
 hostile_names_are_refused() {
@@ -251,7 +325,7 @@ hostile_names_are_refused() {
 
 cases="hello_world hostile_names_are_refused local_modules_compile_first upper_case_files syntax_error_leaves_no_object
 failed_link_removes_old_program library_path_in_environment m2lib_is_gm2_pim_library
-m2lib_list_with_blanks"
+m2lib_list_with_blanks iso_program iso_by_trial pim_program library_of_several_folders"
 for case in $cases; do
     start_case "$case"
 done

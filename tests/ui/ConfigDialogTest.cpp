@@ -2,6 +2,7 @@
 #include "DialogWindowFixture.h"
 
 #include "core/LibraryPath.h"
+#include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
 #include "ui/DirectoryListBox.h"
 #include "ui/DocumentTab.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -85,26 +87,30 @@ TEST_F(ConfigDialogTest, DesignOfTheDialog)
 {
     EXPECT_EQ(frmConfig->objectName(), "frmConfig");
     EXPECT_EQ(frmConfig->windowTitle(), "Configuración");
-    EXPECT_EQ(frmConfig->minimumSize(), QSize(363, 214));
-    EXPECT_EQ(frmConfig->maximumSize(), QSize(363, 214));
+    EXPECT_EQ(frmConfig->minimumSize(), QSize(553, 214));
+    EXPECT_EQ(frmConfig->maximumSize(), QSize(553, 214));
     EXPECT_EQ(frmConfig->pos(), QPoint(197, 114));
     EXPECT_TRUE(frmConfig->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(frmConfig->Label2->text(), "Librerías");
-    for (QLabel *label : {frmConfig->Label1, frmConfig->Label2, frmConfig->Label3})
+    for (QLabel *label : {frmConfig->Label1, frmConfig->Label2, frmConfig->Label3, frmConfig->Label4})
         EXPECT_GE(label->width(), label->sizeHint().width()) << "the whole text is shown";
     EXPECT_EQ(frmConfig->dlbLibrerias->geometry(), QRect(200, 32, 145, 129));
     EXPECT_EQ(frmConfig->edSize->geometry(), QRect(120, 168, 65, 21));
+    EXPECT_EQ(frmConfig->lbLibrerias->geometry(), QRect(360, 32, 177, 129));
+    EXPECT_EQ(frmConfig->bbtAnadir->text(), "Añadir");
+    EXPECT_EQ(frmConfig->bbtQuitar->text(), "Quitar");
     EXPECT_TRUE(frmConfig->bbtOk->isDefault());
     EXPECT_EQ(frmConfig->bbtCancel->text(), "Cancel");
 
     std::vector<QString> tabOrder;
     QWidget *widget = frmConfig->dlbCompilador;
-    for (int i = 0; i < 5; ++i, widget = widget->nextInFocusChain()) {
+    for (int i = 0; i < 8; ++i, widget = widget->nextInFocusChain()) {
         while (widget->focusPolicy() == Qt::NoFocus)
             widget = widget->nextInFocusChain();
         tabOrder.push_back(widget->objectName());
     }
-    EXPECT_EQ(tabOrder, (std::vector<QString>{"dlbCompilador", "dlbLibrerias", "bbtOk", "bbtCancel", "edSize"}));
+    EXPECT_EQ(tabOrder, (std::vector<QString>{"dlbCompilador", "dlbLibrerias", "lbLibrerias", "bbtAnadir", "bbtQuitar",
+                                              "bbtOk", "bbtCancel", "edSize"}));
 }
 
 TEST_F(ConfigDialogTest, PrefillsFromTheSettingsAndOkAppliesWhatItShows)
@@ -171,7 +177,46 @@ TEST_F(ConfigDialogTest, AMissingCompilerDirectoryEndsThePrefillAndTheDialogStil
     });
     run("tbConfig");
     EXPECT_EQ(answerer.seen().size(), 1) << "no error was shown";
-    EXPECT_EQ(values(), (Values{QFile::encodeName(startUp).toStdString(), QFile::encodeName(startUp).toStdString(), 12}));
+    // The library list, which the user did not touch, stays.
+    EXPECT_EQ(values(), (Values{QFile::encodeName(startUp).toStdString(), native(tree.filePath("lib")), 12}));
+}
+
+// "Añadir" copies the folder shown as a new entry that the directory list
+// then moves; "Quitar" takes the selected one out; the order is kept.
+TEST_F(ConfigDialogTest, FoldersAreAddedAndRemovedAndOkAppliesTheList)
+{
+    const PathRules rules = platform::pathRules();
+    SetLibraryPath(joinLibraryFolders({native(tree.filePath("lib")), native(tree.filePath("comp"))}, rules));
+    answerer.answerNextModal([this](QWidget *) {
+        QListWidget *list = frmConfig->lbLibrerias;
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->currentRow(), 0);
+        EXPECT_EQ(frmConfig->dlbLibrerias->directory(), real(tree.filePath("lib")));
+        QTest::mouseClick(frmConfig->bbtAnadir, Qt::LeftButton);
+        doubleClick(frmConfig->dlbLibrerias, "def");
+        list->setCurrentRow(1);
+        EXPECT_EQ(frmConfig->dlbLibrerias->directory(), real(tree.filePath("comp"))) << "the selected folder is shown";
+        QTest::mouseClick(frmConfig->bbtQuitar, Qt::LeftButton);
+        QTest::mouseClick(frmConfig->bbtOk, Qt::LeftButton);
+    });
+    run("tbConfig");
+    EXPECT_EQ(GetLibraryPath(), joinLibraryFolders({native(tree.filePath("lib")), native(tree.filePath("lib/def"))}, rules));
+}
+
+// Not even a missing folder or an empty entry is tidied away.
+TEST_F(ConfigDialogTest, AListTheUserDidNotTouchStaysExactlyAsItWas)
+{
+    const char separator = libraryFolderSeparator(platform::pathRules());
+    const std::string library = native(tree.filePath("lib")) + separator + separator + native(tree.path()) + "/gone";
+    platform::setEnvironmentVariable("M2LIB", library);
+    answerer.answerNextModal([this](QWidget *) {
+        EXPECT_EQ(frmConfig->lbLibrerias->count(), 2);
+        doubleClick(frmConfig->dlbCompilador, "bin");
+        QTest::mouseClick(frmConfig->bbtOk, Qt::LeftButton);
+    });
+    run("tbConfig");
+    EXPECT_EQ(GetLibraryPath(), library);
+    EXPECT_EQ(window->CompilerDir, native(tree.filePath("comp/bin")));
 }
 
 TEST_F(ConfigDialogTest, OpenDocumentsKeepTheirFontNewOnesTakeTheNewSize)
