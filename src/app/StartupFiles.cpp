@@ -1,6 +1,7 @@
 // The files named on the command line, opened in tabs once the window is built.
 #include "app/StartupFiles.h"
 
+#include "ui/DocumentSet.h"
 #include "ui/Uzelkated.h"
 
 #include <QFileInfo>
@@ -10,8 +11,7 @@ QStringList openStartupFiles(TfrmZelkatEd &window, const QStringList &files, con
     QStringList unreadable;
     for (const QString &file : files) {
         const QString path = QDir::toNativeSeparators(QFileInfo(startFolder, file).absoluteFilePath());
-        // No sender: as for Open, the new tab gets no template.
-        if (!window.openDocumentFile(path, nullptr))
+        if (!window.documents()->open(path))
             unreadable.append(file);
     }
     return unreadable;

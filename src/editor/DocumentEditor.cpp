@@ -1,6 +1,7 @@
 // The editor of one document: a QScintilla editor with the Modula-2 editing rules.
 #include "editor/DocumentEditor.h"
 
+#include "editor/MarkNumbers.h"
 #include "editor/Modula2Lexer.h"
 
 #include <Qsci/qscicommandset.h>
@@ -39,7 +40,7 @@ DocumentEditor::DocumentEditor(QWidget *parent)
     setMarginWidth(2, 0);
     setMarginType(1, SymbolMarginColor);
     setMarginWidth(1, GutterWidth);
-    setMarginMarkerMask(1, (1 << BookmarkCount) - 1);
+    setMarginMarkerMask(1, int(MarkNumbers::maskOf(MarkNumbers::FirstBookmark, MarkNumbers::NoteMarker)));
     setMarginBackgroundColor(1, palette().color(QPalette::Button));
     setMarginSensitivity(1, false);
 
@@ -47,6 +48,11 @@ DocumentEditor::DocumentEditor(QWidget *parent)
     font.setStyleHint(QFont::TypeWriter);
     setFont(font);
     updateCaretStyle();
+
+    // The mouse resting on a diagnostic's mark shows its message.
+    SendScintilla(SCI_SETMOUSEDWELLTIME, 500L);
+    connect(this, &QsciScintillaBase::SCN_DWELLSTART, this, &DocumentEditor::showMarkTip);
+    connect(this, &QsciScintillaBase::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char *, int, int linesAdded, int, int, int, int, int) {
@@ -92,6 +98,7 @@ void DocumentEditor::applyFont()
         QsciScintilla::setFont(m_font);
     updateScrollWidth();
     defineBookmarkMarkers();
+    defineMarkMarkers();
 }
 
 void DocumentEditor::setLexer(QsciLexer *lexer)

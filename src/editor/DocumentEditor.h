@@ -1,6 +1,7 @@
 // The editor of one document: a QScintilla editor with the Modula-2 editing rules.
 #pragma once
 
+#include "core/Diagnostic.h"
 #include "editor/DocumentText.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -12,8 +13,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class QKeyEvent;
+class QPainter;
 
 // The editor holds UTF-8 in memory and speaks Windows-1252 at its edges
 // (document bytes, the word at the caret). Its key bindings, word rule,
@@ -82,6 +85,9 @@ public:
     // includes the part of it past the line's end.
     int caretLine() const;
     int caretColumn() const;
+    // The caret at line and column (both from 1, clamped to the text: never
+    // past a line's end), brought into view.
+    void placeCaret(int line, int column);
     // Also shapes the caret: a line in insert mode, a block in overwrite mode.
     bool isOverwriteMode() const;
     void setOverwriteMode(bool overwrite);
@@ -98,11 +104,30 @@ public:
     // The run of word characters around the caret, in Windows-1252.
     QByteArray wordAtCaret() const;
 
+    // Selects the next occurrence of needle (Windows-1252, letter case
+    // ignored) from the caret to the end, never wrapping, with the caret
+    // after it; false, changing nothing, when there is none. A needle that
+    // is empty or holds a line break finds nothing.
+    bool findForward(std::string_view needle);
+
     // Bookmark n: set at the caret line, or removed when it is there already
     // (a bookmark elsewhere moves); -1 when unset.
     void toggleBookmark(int n);
     void gotoBookmark(int n);
     int bookmarkLine(int n) const;
+
+    // A diagnostic's mark: a symbol of its severity in the gutter on line
+    // (from 0), a squiggle from character column (from 0) to the end of the
+    // word there (the line's text from its first non-blank when column is
+    // negative), and text shown when the mouse rests on either. It follows
+    // its line as the text is edited; the id it returns names it until the
+    // marks are cleared or the text is replaced.
+    int addMark(zelkated::Severity severity, int line, int column, const QString &text);
+    // The line (from 0) mark id stands on now; -1 for an id of no mark.
+    int markLine(int id) const;
+    // What the marks on line say, one mark a line of text; empty without marks.
+    QString markText(int line) const;
+    void clearMarks();
 
     // Undo goes back no further than the history's limit.
     void undo() override;
@@ -222,6 +247,14 @@ private:
     // EditorBookmarks.cpp
     void defineBookmarkMarkers();
 
+    // EditorMarks.cpp
+    // Defines marker as an image as wide as the gutter; paint draws in a
+    // square as high as a line allows, left pixels from the gutter's edge
+    // (as far as the square fits).
+    void defineImageMarker(int marker, int left, const std::function<void(QPainter &, const QRect &)> &paint);
+    void defineMarkMarkers();
+    void showMarkTip(int position, int x, int y);
+
     // EditorHistory.cpp: undo limit, modified flag, loading
     void onModified(int position, int type, int linesAdded);
     void recordStep();
@@ -239,6 +272,11 @@ private:
     bool m_wantTabs = false;
     SelectionMode m_selectionMode = SelectionMode::Normal;
     std::array<int, BookmarkCount> m_bookmarkColumns{};
+    struct Mark {
+        int handle = -1; // Scintilla's marker handle
+        QString text;
+    };
+    std::vector<Mark> m_marks;
 
     zelkated::LineBreak m_lineBreak = zelkated::LineBreak::CrLf;
     bool m_noLines = true;

@@ -1,35 +1,37 @@
 // The document editor's ten bookmarks: a numbered square in the gutter, set, moved, removed and visited.
 #include "editor/DocumentEditor.h"
 
-#include <QImage>
+#include "editor/MarkNumbers.h"
+
 #include <QPainter>
 
 #include <algorithm>
 
-// Scintilla draws a marker image centred in the gutter; an image as wide as
-// the gutter puts the square where the left offset says.
+namespace {
+
+static_assert(MarkNumbers::LastBookmark - MarkNumbers::FirstBookmark + 1 == DocumentEditor::BookmarkCount);
+
+int bookmarkMarker(int n)
+{
+    return MarkNumbers::FirstBookmark + n;
+}
+
+} // namespace
+
 void DocumentEditor::defineBookmarkMarkers()
 {
-    const int height = std::max(8, int(SendScintilla(SCI_TEXTHEIGHT, 0L)));
-    const int side = std::clamp(height - 2, 7, 14);
-    const int left = std::clamp(m_gutterLeftOffset, 0, GutterWidth - side);
-    QFont digitFont(m_font);
-    digitFont.setPixelSize(std::max(5, side - 3));
-    digitFont.setBold(true);
     for (int n = 0; n < BookmarkCount; ++n) {
-        QImage image(GutterWidth, height, QImage::Format_RGBA8888);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        const QRect square(left, (height - side) / 2, side - 1, side - 1);
-        painter.setPen(Qt::black);
-        painter.setBrush(QColor(255, 255, 192));
-        painter.drawRect(square);
-        painter.setFont(digitFont);
-        painter.drawText(square, Qt::AlignCenter, QString::number(n));
-        painter.end();
-        SendScintilla(SCI_RGBAIMAGESETWIDTH, image.width());
-        SendScintilla(SCI_RGBAIMAGESETHEIGHT, image.height());
-        SendScintilla(SCI_MARKERDEFINERGBAIMAGE, n, image);
+        defineImageMarker(bookmarkMarker(n), m_gutterLeftOffset, [n, this](QPainter &painter, const QRect &square) {
+            QFont digitFont(m_font);
+            digitFont.setPixelSize(std::max(5, square.height() - 2));
+            digitFont.setBold(true);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setPen(Qt::black);
+            painter.setBrush(QColor(255, 255, 192));
+            painter.drawRect(square);
+            painter.setFont(digitFont);
+            painter.drawText(square, Qt::AlignCenter, QString::number(n));
+        });
     }
 }
 
@@ -37,7 +39,7 @@ int DocumentEditor::bookmarkLine(int n) const
 {
     if (n < 0 || n >= BookmarkCount)
         return -1;
-    return int(SendScintilla(SCI_MARKERNEXT, 0UL, long(1) << n));
+    return int(SendScintilla(SCI_MARKERNEXT, 0UL, long(1) << bookmarkMarker(n)));
 }
 
 void DocumentEditor::toggleBookmark(int n)
@@ -46,10 +48,10 @@ void DocumentEditor::toggleBookmark(int n)
         return;
     const TextPoint caret = caretPoint();
     const bool here = bookmarkLine(n) == caret.line;
-    SendScintilla(SCI_MARKERDELETEALL, n);
+    SendScintilla(SCI_MARKERDELETEALL, bookmarkMarker(n));
     if (here)
         return;
-    SendScintilla(SCI_MARKERADD, caret.line, long(n));
+    SendScintilla(SCI_MARKERADD, caret.line, long(bookmarkMarker(n)));
     m_bookmarkColumns[std::size_t(n)] = caret.column;
 }
 

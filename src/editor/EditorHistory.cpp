@@ -82,6 +82,7 @@ void DocumentEditor::replaceAllText(std::string_view utf8)
     SendScintilla(SCI_SETREADONLY, 0L);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_MARKERDELETEALL, -1L);
+    m_marks.clear();
     SendScintilla(SCI_APPENDTEXT, uintptr_t(utf8.size()), utf8.empty() ? "" : utf8.data());
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETREADONLY, long(readOnly));

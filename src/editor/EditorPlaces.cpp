@@ -146,3 +146,9 @@ void DocumentEditor::clampCaretColumn()
     if (caret.column >= MaxColumn && placeOf(caret).virtualSpace > 0)
         setCaretPoint({caret.line, std::max(MaxColumn - 1, lineLength(caret.line))});
 }
+
+void DocumentEditor::placeCaret(int line, int column)
+{
+    const int index = std::clamp(line - 1, 0, lineCount() - 1);
+    setCaretPoint({index, std::clamp(column - 1, 0, lineLength(index))});
+}

@@ -2,11 +2,9 @@
 #include "ui/Uzelkated.h"
 
 #include "core/ExecutableDir.h"
-#include "core/PathRules.h"
-#include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
-#include "editor/DocumentFile.h"
 #include "editor/QtBytes.h"
+#include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
 #include "ui/StatusBar.h"
 
@@ -16,17 +14,11 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QSignalBlocker>
 #include <QTabWidget>
 
 using namespace zelkated;
 
 namespace {
-
-QString fileNamePartOf(const QString &path)
-{
-    return fromNativePath(fileNamePart(nativePath(path), platform::pathRules()));
-}
 
 QString templatePath()
 {
@@ -37,7 +29,7 @@ QString templatePath()
 
 DocumentTab *TfrmZelkatEd::activeDocument() const
 {
-    return qobject_cast<DocumentTab *>(PageControl->currentWidget());
+    return m_documents->active();
 }
 
 void TfrmZelkatEd::showMessage(const QString &text)
@@ -82,53 +74,24 @@ std::optional<QString> TfrmZelkatEd::askSaveFileName()
     return m_saveFileName;
 }
 
-void TfrmZelkatEd::setDocumentPath(DocumentTab *document, const QString &path)
-{
-    document->setPath(path);
-    PageControl->setTabText(PageControl->indexOf(document), fileNamePartOf(path));
-}
-
+// Only New from the tool bar or the menu fills the document from the template.
 void TfrmZelkatEd::tbNewClick(QObject *sender)
 {
-    auto *document = new DocumentTab(PageControl);
-    {
-        // Choosing a page from code is no change of the user's: the focus
-        // moves only where this command says.
-        const QSignalBlocker blocker(PageControl);
-        PageControl->setCurrentIndex(PageControl->addTab(document, QString()));
-    }
-    DocumentEditor *editor = document->editor();
-    SetupEditor(editor);
-    editor->setFocus();
     const QString name = sender ? sender->objectName() : QString();
-    if (name == "tbNew" || name == "miNuevo") {
-        if (!loadDocumentFile(editor, templatePath()))
-            m_statusBar->setPanelText(3, "No se pudo encontrar plantilla");
+    if (name != "tbNew" && name != "miNuevo") {
+        m_documents->create();
+        return;
     }
+    if (!m_documents->open(templatePath(), {.asTemplate = true, .caption = {}}))
+        m_statusBar->setPanelText(3, "No se pudo encontrar plantilla");
 }
 
-void TfrmZelkatEd::tbOpenClick(QObject *sender)
+void TfrmZelkatEd::tbOpenClick(QObject *)
 {
     OpenDialog->selectNameFilter(OpenDialog->nameFilters().value(0));
     if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty())
         return;
-    openDocumentFile(QDir::toNativeSeparators(OpenDialog->selectedFiles().constFirst()), sender);
-}
-
-bool TfrmZelkatEd::openDocumentFile(const QString &path, QObject *sender)
-{
-    tbNewClick(sender);
-    DocumentTab *document = activeDocument();
-    if (!document)
-        return false;
-    if (!loadDocumentFile(document->editor(), path)) {
-        // A file that cannot be read leaves an empty untitled tab, silently.
-        document->editor()->clear();
-        return false;
-    }
-    setDocumentPath(document, path);
-    document->editor()->setFocus();
-    return true;
+    m_documents->open(QDir::toNativeSeparators(OpenDialog->selectedFiles().constFirst()));
 }
 
 void TfrmZelkatEd::tbCloseClick(QObject *sender)
@@ -136,18 +99,8 @@ void TfrmZelkatEd::tbCloseClick(QObject *sender)
     DocumentTab *document = activeDocument();
     if (!document)
         return;
-    if (!ConfirmSave(sender))
-        return;
-    const int closing = PageControl->indexOf(document);
-    // The page before the closing one becomes active; after the first, the last.
-    const int next = closing > 0 ? closing - 1 : PageControl->count() - 2;
-    {
-        const QSignalBlocker blocker(PageControl);
-        PageControl->removeTab(closing);
-        delete document;
-        if (next >= 0)
-            PageControl->setCurrentIndex(next);
-    }
+    if (ConfirmSave(sender))
+        m_documents->close(document);
 }
 
 void TfrmZelkatEd::tbSaveClick(QObject *)
@@ -159,15 +112,13 @@ void TfrmZelkatEd::tbSaveClick(QObject *)
         const auto chosen = askSaveFileName();
         if (!chosen)
             return;
-        setDocumentPath(document, *chosen);
+        m_documents->rename(document, *chosen);
     }
-    if (const auto error = saveDocumentFile(document->editor(), document->path())) {
+    if (const auto error = m_documents->save(document, DocumentSet::AfterSave::ClearModified)) {
         showMessage("Fallo al guardar...");
         showMessage(*error);
         showMessage(document->path());
-        return;
     }
-    document->editor()->setModified(false);
 }
 
 void TfrmZelkatEd::tbSaveAsClick(QObject *)
@@ -180,9 +131,9 @@ void TfrmZelkatEd::tbSaveAsClick(QObject *)
     const auto chosen = askSaveFileName();
     if (!chosen)
         return;
-    setDocumentPath(document, *chosen);
+    m_documents->rename(document, *chosen);
     // Save As leaves the modified flag as it was, even after a good write.
-    if (saveDocumentFile(document->editor(), document->path()))
+    if (m_documents->save(document, DocumentSet::AfterSave::KeepModified))
         showMessage("Fallo al guardar...");
 }
 
@@ -190,14 +141,10 @@ void TfrmZelkatEd::closeEvent(QCloseEvent *event)
 {
     // Every modified document is asked about, in tab order, its tab made
     // active; one whose Yes did not end in a save keeps the window open.
-    for (int i = 0; i < PageControl->count(); ++i) {
-        auto *document = qobject_cast<DocumentTab *>(PageControl->widget(i));
-        if (!document || !document->editor()->isModified())
+    for (DocumentTab *document : m_documents->documents()) {
+        if (!document->editor()->isModified())
             continue;
-        {
-            const QSignalBlocker blocker(PageControl);
-            PageControl->setCurrentIndex(i);
-        }
+        m_documents->activate(document);
         if (!ConfirmSave(this)) {
             event->ignore();
             return;
@@ -214,6 +161,7 @@ void TfrmZelkatEd::PageControlEnter(QObject *)
 
 void TfrmZelkatEd::bindDocumentCommands()
 {
+    m_documents = new DocumentSet(PageControl, [this](DocumentEditor *editor) { SetupEditor(editor); }, this);
     // The user choosing another tab, or the focus coming into the tab
     // control from outside it, puts the focus into the active editor.
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlEnter(PageControl); });

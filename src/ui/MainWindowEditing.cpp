@@ -1,8 +1,6 @@
 // The main window's editing commands: cut, copy, paste, undo, find, find again and print.
 #include "ui/Uzelkated.h"
 
-#include "core/Text1252.h"
-#include "core/TextSearch.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
 #include "editor/QtBytes.h"
@@ -10,18 +8,13 @@
 #include "ui/DocumentTab.h"
 #include "ui/FindDialog.h"
 
-#include <algorithm>
 #include <exception>
-#include <string>
-#include <string_view>
 
 using namespace zelkated;
 
 namespace {
 
 enum ClipboardTag { Cut = 1, Copy = 2, Paste = 3 };
-
-constexpr long kFindBlockBytes = 1 << 20;
 
 } // namespace
 
@@ -72,42 +65,14 @@ void TfrmZelkatEd::tbSearchClick(QObject *)
 }
 
 // Forward from the caret to the end, never wrapping; the hit is selected
-// with the caret after it, so the next search starts behind it. The text is
-// searched in blocks of whole lines: a near hit costs little, and a hit's
-// place is counted in characters from the start of its block only.
+// with the caret after it, so the next search starts behind it.
 void TfrmZelkatEd::FindDialogFind(QObject *)
 {
     DocumentTab *document = activeDocument();
     if (!document)
         return;
-    DocumentEditor *editor = document->editor();
-    const std::string needle = to1252(FindDialog->findText());
-    // Lines are searched one by one: a line break is never part of a hit.
-    if (needle.empty() || needle.find_first_of("\r\n") != std::string::npos) {
+    if (!document->editor()->findForward(to1252(FindDialog->findText())))
         platform::informationBeep();
-        return;
-    }
-    const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    const auto *text = static_cast<const char *>(editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    long blockStart = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    std::string block;
-    while (blockStart < length) {
-        const long line = editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, std::min(blockStart + kFindBlockBytes, length));
-        const long nextLine = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1);
-        const long blockEnd = nextLine < 0 ? length : nextLine;
-        // One 1252 byte for each character of the editor's UTF-8.
-        block.clear();
-        append1252FromUtf8(block, std::string_view(text + blockStart, std::size_t(blockEnd - blockStart)));
-        const std::size_t hit = findCaseFolded1252(block, needle);
-        if (hit != std::string::npos) {
-            const long start = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, blockStart, long(hit));
-            const long end = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, start, long(needle.size()));
-            editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, start, end);
-            return;
-        }
-        blockStart = blockEnd;
-    }
-    platform::informationBeep();
 }
 
 void TfrmZelkatEd::tbPrintClick(QObject *)

@@ -4,16 +4,14 @@
 #include "core/LibraryPath.h"
 #include "core/LibrarySearch.h"
 #include "editor/DocumentEditor.h"
-#include "editor/DocumentFile.h"
 #include "editor/QtBytes.h"
-#include "ui/DocumentTab.h"
+#include "ui/DocumentSet.h"
 #include "ui/EventHook.h"
 #include "ui/FindDialog.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTabWidget>
 
 #include <exception>
 
@@ -74,42 +72,25 @@ void TfrmZelkatEd::ProgramEditKeyDown(QObject *sender, int key, Qt::KeyboardModi
     edFindDefKeyPress(edFindDef, enter);
 }
 
-// A failure at any step leaves the new tab as New made it: untitled, empty
+// A failure at any step leaves a new tab as New makes it: untitled, empty
 // and editable, and says nothing.
 void TfrmZelkatEd::lbDefDblClick(QObject *)
 {
-    tbNewClick(lbDef);
-    DocumentTab *document = activeDocument();
-    if (!document)
-        return;
-    DocumentEditor *editor = document->editor();
-    bool opened = false;
-    try {
-        opened = openLibraryEntry(document);
-    } catch (const std::exception &) {
-        opened = false;
-    }
-    if (!opened) {
-        document->setPath(QString());
-        editor->clear();
-    }
-}
-
-bool TfrmZelkatEd::openLibraryEntry(DocumentTab *document)
-{
     const QList<QListWidgetItem *> selected = lbDef->selectedItems();
-    if (selected.isEmpty())
-        return false;
+    if (selected.isEmpty()) {
+        m_documents->create();
+        return;
+    }
     const QString entry = selected.front()->text();
-    const std::string path = LibrarySearch(GetLibraryPath()).pathOf(nativePath(entry));
-    document->setPath(fromNativePath(path));
-    DocumentEditor *editor = document->editor();
-    if (!loadDocumentFile(editor, document->path()))
-        return false;
-    PageControl->setTabText(PageControl->indexOf(document), entry);
-    editor->setFocus();
-    editor->setReadOnly(true);
+    QString path;
+    try {
+        path = fromNativePath(LibrarySearch(GetLibraryPath()).pathOf(nativePath(entry)));
+    } catch (const std::exception &) {
+        m_documents->create();
+        return;
+    }
+    if (!m_documents->open(path, {.readOnly = true, .caption = entry}))
+        return;
     FindDialog->setFindText(edFindDef->text());
     FindDialogFind(this);
-    return true;
 }

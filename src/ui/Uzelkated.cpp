@@ -80,6 +80,9 @@ constexpr MenuEntry menuDesign[] = {
     {EntryKind::Item, "Enlazar1", "Enlazar", "F8", 2},
     {EntryKind::Item, "Ejecutar1", "Ejecutar", "F9"},
     {EntryKind::Item, "miDetener", "Detener", nullptr, 0, false},
+    {EntryKind::Separator, "N7"},
+    {EntryKind::Item, "Siguienteerror1", "Siguiente error", "F6"},
+    {EntryKind::Item, "Erroranterior1", "Error anterior", "Shift+F6"},
     {EntryKind::Separator, "N6"},
     {EntryKind::Item, "Parmetros1", "Parámetros"},
     {EntryKind::Command, "Acercade1", "Acerca de..."},
@@ -164,6 +167,8 @@ const CommandBinding commandBindings[] = {
     {"Ejecutar1", &TfrmZelkatEd::tbRunClick},
     {"tbRun", &TfrmZelkatEd::tbRunClick},
     {"miDetener", &TfrmZelkatEd::DetenerClick},
+    {"Siguienteerror1", &TfrmZelkatEd::Siguienteerror1Click},
+    {"Erroranterior1", &TfrmZelkatEd::Erroranterior1Click},
     {"Parmetros1", &TfrmZelkatEd::Parmetros2Click},
     {"Parmetros2", &TfrmZelkatEd::Parmetros2Click},
 };

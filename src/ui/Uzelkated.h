@@ -1,6 +1,7 @@
 // The main window: owner of every control, and of the commands they run.
 #pragma once
 
+#include "ui/BuildController.h"
 #include "ui/Lazy.h"
 
 #include <QMainWindow>
@@ -8,12 +9,9 @@
 #include <optional>
 #include <string>
 
-namespace zelkated {
-class ScriptRunner;
-}
-
 class DocumentEditor;
 class DocumentPrinter;
+class DocumentSet;
 class DocumentTab;
 class FindDialog;
 class QFileDialog;
@@ -73,10 +71,10 @@ public:
     // modified (the save dialog cancelled, the write failed).
     bool ConfirmSave(QObject *sender);
 
-    // Files named at start-up: Open's steps after its dialog, for one path.
-    // Opens path in a new tab with sender as New's sender; false when it could
-    // not be read, leaving the empty untitled tab a failed Open leaves.
-    bool openDocumentFile(const QString &path, QObject *sender);
+    // The open documents, in tab order.
+    DocumentSet *documents() const { return m_documents; }
+    // Compile, link and run, and the last build's diagnostics.
+    BuildController *builds() const { return m_builds; }
 
 public slots:
     void SalirClick(QObject *sender);
@@ -99,6 +97,10 @@ public slots:
     // Ends the script under way, while the window waits for it.
     void DetenerClick(QObject *sender);
     void Parmetros2Click(QObject *sender);
+    // The next and the previous diagnostic of the last compile or link; a
+    // beep when there is none.
+    void Siguienteerror1Click(QObject *sender);
+    void Erroranterior1Click(QObject *sender);
 
     // Library browser (MainWindowLibrary.cpp)
     void edFindDefKeyPress(QObject *sender, QChar &key);
@@ -133,38 +135,29 @@ private:
 
     // MainWindowDocuments.cpp
     std::optional<QString> askSaveFileName();
-    void setDocumentPath(DocumentTab *document, const QString &path);
     void showMessage(const QString &text);
 
     // MainWindowLibrary.cpp
     void bindLibraryBrowser();
-    bool openLibraryEntry(DocumentTab *document);
 
     // MainWindowEditing.cpp
     void bindEditingCommands();
     DocumentPrinter *makeSynEditPrint();
     // Build and run (MainWindowBuild.cpp)
     void bindBuildCommands();
-    // Runs a script through command while the window waits, panel 3 telling
-    // what runs; Esc and "Detener" stop it, a close request asks whether to
-    // stop it and exit. The exit follows once the caller's handler is done.
-    struct ScriptOutcome {
-        bool started = false;
-        bool stopped = false;
-    };
-    ScriptOutcome runWhileBusy(const QString &doing, const std::function<bool(const zelkated::ScriptRunner &)> &command);
+    // Runs a script while the window waits, panel 3 telling what runs; Esc
+    // and "Detener" stop it, a close request asks whether to stop it and
+    // exit. The exit follows once the command's handler is done.
+    BuildController::ScriptOutcome runWhileBusy(const QString &doing,
+                                                const std::function<bool(const zelkated::ScriptRunner &)> &script);
     void askStopAndExit();
     // The stop of the script under way; empty while none runs.
     std::function<void()> m_stopScript;
     bool m_scriptStopped = false;
     bool m_exitAfterStop = false;
-    // Puts the caret on the source position a messages line names; false
-    // when it names none or names a file that is neither open nor on disk.
-    bool jumpToMessage(const QString &messageLine);
-    // The folder, with its separator, of the module built last: relative
-    // file names in the messages are found there.
-    std::string m_buildDir;
 
+    DocumentSet *m_documents = nullptr;
+    BuildController *m_builds = nullptr;
     StatusBar *m_statusBar = nullptr;
     // What the save dialog's file name holds between uses.
     QString m_saveFileName;

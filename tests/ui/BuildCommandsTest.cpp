@@ -9,7 +9,9 @@
 #include "support/ModalAnswerer.h"
 #include "support/NeverEnding.h"
 #include "support/SavedVariables.h"
+#include "ui/BuildController.h"
 #include "ui/BusyWait.h"
+#include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
 #include "ui/StatusBar.h"
 #include "ui/Uparam.h"
@@ -134,6 +136,17 @@ protected:
         for (QTextBlock block = window->memMensajes->document()->begin(); block.isValid(); block = block.next())
             lines << block.text();
         return lines;
+    }
+
+    // Hola.mod open with its text, Pila.def beside it on disk (its second line
+    // starts with a tab), compiled by tools that write messages.
+    DocumentTab *compileBesidePila(std::string_view hola, std::string_view messages)
+    {
+        DocumentTab *document = open("Hola.mod", hola);
+        writeFileBytes(source("Pila.def").toStdString(), "DEFINITION MODULE Pila;\n\tPROCEDURE Mete;\nEND Pila.\n");
+        writeFileBytes(compiler("M2COMP.exe.out").toStdString(), messages);
+        run("tbCompile");
+        return document;
     }
 
     void setPane(const QString &text) { window->memMensajes->setPlainText(text); }
@@ -500,14 +513,10 @@ TEST_F(BuildCommandsTest, ACloseRequestWhileBusyAsksWhetherToStopAndExit)
 
 TEST_F(BuildCommandsTest, DoubleClickingAMessageGoesToItsSource)
 {
-    DocumentTab *hola = open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
-    writeFileBytes(source("Pila.def").toStdString(), "DEFINITION MODULE Pila;\n\tPROCEDURE Mete;\nEND Pila.\n");
-    writeFileBytes(compiler("M2COMP.exe.out").toStdString(),
-                   "M2COMP: compilando Hola.mod\n"
-                   "Pila.def:2:10: error: x\n"
-                   "Hola.mod:2:5: error: y\n"
-                   "Falta.mod:1:1: error: z\n");
-    run("tbCompile");
+    DocumentTab *hola = compileBesidePila("MODULE Hola;\nEND Hola.\n", "M2COMP: compilando Hola.mod\n"
+                                                                      "Pila.def:2:10: error: x\n"
+                                                                      "Hola.mod:2:5: error: y\n"
+                                                                      "Falta.mod:1:1: error: z\n");
     ASSERT_EQ(paneLines().size(), 4);
 
     // A file no tab holds opens in a new tab; the column counts a tab as eight.
@@ -568,5 +577,154 @@ TEST_F(BuildCommandsTest, Gm2RoundTripFromErrorToProgram)
     params->edParams->setText("> salida.txt");
     run("tbRun");
     EXPECT_EQ(readFileBytes(source("salida.txt").toStdString()), "Hola\n");
+    zelkated::SetLibraryPath(savedLibrary);
+}
+
+TEST_F(BuildCommandsTest, ACompileMarksItsDiagnosticsWhereverTheirFilesAreOpenUntilTheNext)
+{
+    DocumentTab *hola = compileBesidePila("MODULE Hola;\n  x := 1;\nEND Hola.\n", "M2COMP: compilando Hola.mod\n"
+                                                                             "Hola.mod:2:3: error: unknown symbol 'x'\n"
+                                                                             "Pila.def:2:11: warning: unused\n"
+                                                                             "Hola.mod:3:1: note: here\n");
+    DocumentEditor *editor = hola->editor();
+    EXPECT_EQ(editor->markText(1), "unknown symbol 'x'");
+    EXPECT_EQ(editor->markText(2), "here");
+    EXPECT_EQ(editor->markText(0), "");
+
+    // A document opened later gets its marks as it opens.
+    DocumentTab *pila = window->documents()->open(source("Pila.def"));
+    EXPECT_EQ(pila->editor()->markText(1), "unused");
+
+    // The next compile takes every mark away as it starts.
+    QFile::remove(compiler("M2COMP.exe.out"));
+    window->documents()->activate(hola);
+    run("tbCompile");
+    EXPECT_EQ(editor->markText(1), "");
+    EXPECT_EQ(pila->editor()->markText(1), "");
+    EXPECT_TRUE(window->builds()->diagnostics().empty());
+}
+
+TEST_F(BuildCommandsTest, F6AndShiftF6WalkTheDiagnosticsInThePanesOrderAcrossFiles)
+{
+    static int beeps = 0;
+    beeps = 0;
+    const auto savedBeep = zelkated::platform::informationBeep;
+    zelkated::platform::informationBeep = [] { ++beeps; };
+
+    // Enough lines before the first error that the pane cannot show them all.
+    std::string output;
+    for (int i = 0; i < 200; ++i)
+        output += "M2COMP: compilando\n";
+    output += "Pila.def:2:10: error: a\n"
+              "Hola.mod:2:3: error: b\n"
+              "Falta.mod:1:1: error: c\n"
+              "Hola.mod:3:1: note: d\n";
+    DocumentTab *hola = compileBesidePila("MODULE Hola;\n  x := 1;\nEND Hola.\n", output);
+
+    QPlainTextEdit *pane = window->memMensajes;
+    const auto shownInPane = [pane](int line) {
+        const QRect rect = pane->cursorRect(QTextCursor(pane->document()->findBlockByNumber(line)));
+        return pane->viewport()->rect().contains(rect);
+    };
+    EXPECT_TRUE(shownInPane(200)) << "the first error's line is in view";
+    EXPECT_FALSE(shownInPane(0));
+
+    struct Step { Qt::KeyboardModifiers modifiers; int paneLine; const char *file; int line, column; };
+    const Step steps[] = {
+        {Qt::NoModifier, 200, "Pila.def", 2, 3}, // not open yet: opened; a tab counts as eight
+        {Qt::NoModifier, 201, "Hola.mod", 2, 3},
+        {Qt::NoModifier, 202, "Hola.mod", 2, 3}, // its file is nowhere: only the pane shows it
+        {Qt::NoModifier, 203, "Hola.mod", 3, 1},
+        {Qt::ShiftModifier, 202, "Hola.mod", 3, 1},
+        {Qt::ShiftModifier, 201, "Hola.mod", 2, 3},
+        {Qt::ShiftModifier, 200, "Pila.def", 2, 3},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(std::to_string(step.paneLine) + (step.modifiers ? " back" : ""));
+        QTest::keyClick(window->activeDocument()->editor(), Qt::Key_F6, step.modifiers);
+        ASSERT_EQ(pane->extraSelections().size(), 1);
+        EXPECT_EQ(pane->extraSelections().constFirst().cursor.blockNumber(), step.paneLine);
+        EXPECT_TRUE(shownInPane(step.paneLine));
+        DocumentTab *active = window->activeDocument();
+        EXPECT_EQ(QFileInfo(active->path()), QFileInfo(source(step.file)));
+        EXPECT_EQ(active->editor()->caretLine(), step.line);
+        EXPECT_EQ(active->editor()->caretColumn(), step.column);
+        EXPECT_TRUE(active->editor()->hasFocus());
+    }
+    EXPECT_EQ(window->PageControl->count(), 2);
+    EXPECT_EQ(beeps, 0);
+
+    // At either end: a beep, and nothing moves.
+    QTest::keyClick(window->activeDocument()->editor(), Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(window->builds()->current(), 0);
+    for (int i = 0; i < 4; ++i)
+        run("Siguienteerror1");
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(window->builds()->current(), 3);
+
+    // The marks follow the edits: a line typed above moves where F6 goes.
+    window->documents()->activate(hola);
+    hola->editor()->placeCaret(1, 1);
+    QTest::keyClick(hola->editor(), Qt::Key_Return);
+    run("Erroranterior1");
+    run("Erroranterior1");
+    EXPECT_EQ(window->activeDocument(), hola);
+    EXPECT_EQ(hola->editor()->caretLine(), 3);
+    EXPECT_EQ(hola->editor()->caretColumn(), 3);
+    zelkated::platform::informationBeep = savedBeep;
+}
+
+TEST_F(BuildCommandsTest, Gm2ErrorsInTwoModulesAreMarkedWalkedAndGoneOnceFixed)
+{
+    if (!zelkated::platform::findInPath("gm2"))
+        GTEST_SKIP() << "gm2 is not installed";
+    window->CompilerDir = ZELKATED_SOURCE_DIR "/toolchains/gm2";
+    const std::string savedLibrary = zelkated::GetLibraryPath();
+    zelkated::SetLibraryPath(root.filePath("src").toStdString());
+
+    writeFileBytes(source("Pila.def").toStdString(), "DEFINITION MODULE Pila;\nPROCEDURE Saca(): INTEGER;\nEND Pila.\n");
+    const char *pilaFixed = "IMPLEMENTATION MODULE Pila;\nVAR tope: INTEGER;\nPROCEDURE Saca(): INTEGER;\n"
+                            "BEGIN\n  DEC(tope);\n  RETURN tope\nEND Saca;\nBEGIN\n  tope := 0\nEND Pila.\n";
+    writeFileBytes(source("Pila.mod").toStdString(),
+                   "IMPLEMENTATION MODULE Pila;\nVAR tope: INTEGER;\nPROCEDURE Saca(): INTEGER;\nVAR c: CHAR;\n"
+                   "BEGIN\n  DEC(tope);\n  c := tope;\n  RETURN tope\nEND Saca;\nBEGIN\n  tope := 0\nEND Pila.\n");
+    DocumentTab *main = open("Main.mod", "MODULE Main;\nFROM InOut IMPORT WriteInt, WriteLn;\nFROM Pila IMPORT Saca;\n"
+                                         "BEGIN\n  WriteInt(Saca(), 0);\n  noexiste := 1\nEND Main.\n");
+    run("tbCompile");
+    const QString pane = paneLines().join('\n');
+    const std::vector<zelkated::Diagnostic> &diagnostics = window->builds()->diagnostics();
+    ASSERT_GE(diagnostics.size(), 2u) << pane.toStdString();
+    EXPECT_EQ(diagnostics.front().file, "Pila.mod") << pane.toStdString();
+    EXPECT_EQ(diagnostics.front().line, 7);
+    EXPECT_EQ(diagnostics.front().severity, zelkated::Severity::Error);
+    EXPECT_EQ(diagnostics[1].file, "Main.mod") << pane.toStdString();
+    EXPECT_EQ(diagnostics[1].line, 6);
+    EXPECT_NE(main->editor()->markText(5), "") << "the open module is marked at once";
+
+    // F6 opens the other module, marked, and comes back.
+    run("Siguienteerror1");
+    DocumentTab *pila = window->activeDocument();
+    ASSERT_NE(pila, main);
+    EXPECT_EQ(QFileInfo(pila->path()), QFileInfo(source("Pila.mod")));
+    EXPECT_EQ(pila->editor()->caretLine(), 7);
+    EXPECT_EQ(pila->editor()->caretColumn(), diagnostics.front().column);
+    EXPECT_NE(pila->editor()->markText(6), "");
+    run("Siguienteerror1");
+    EXPECT_EQ(window->activeDocument(), main);
+    EXPECT_EQ(main->editor()->caretLine(), 6);
+
+    // Fixed and compiled again: no diagnostic, no mark.
+    pila->editor()->setText(QString::fromUtf8(pilaFixed));
+    main->editor()->setText("MODULE Main;\nFROM InOut IMPORT WriteInt, WriteLn;\nFROM Pila IMPORT Saca;\n"
+                            "BEGIN\n  WriteInt(Saca(), 0); WriteLn\nEND Main.\n");
+    for (DocumentTab *document : {pila, main}) {
+        window->documents()->activate(document);
+        run("tbSave");
+    }
+    run("tbCompile");
+    EXPECT_TRUE(window->builds()->diagnostics().empty()) << paneLines().join('\n').toStdString();
+    EXPECT_EQ(main->editor()->markText(5), "");
+    EXPECT_EQ(pila->editor()->markText(6), "");
     zelkated::SetLibraryPath(savedLibrary);
 }

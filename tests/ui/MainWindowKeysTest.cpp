@@ -41,6 +41,8 @@ const MenuKey menuKeys[] = {
     {"Compilar2", QKeyCombination(Qt::Key_F7)},
     {"Enlazar1", QKeyCombination(Qt::Key_F8)},
     {"Ejecutar1", QKeyCombination(Qt::Key_F9)},
+    {"Siguienteerror1", QKeyCombination(Qt::Key_F6)},
+    {"Erroranterior1", Qt::SHIFT | Qt::Key_F6},
 };
 
 } // namespace

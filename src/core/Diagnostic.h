@@ -1,0 +1,53 @@
+// The toolchain's messages that name a source position: FILE:LINE:COL: severity: text.
+#pragma once
+
+#include "core/PathRules.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelkated {
+
+enum class Severity { Error, Warning, Note };
+
+struct Diagnostic {
+    std::string file; // as the message names it, absolute or relative
+    int line = 0;     // from 1
+    int column = 0;   // from 1; 0 when the message names no column
+    Severity severity = Severity::Note;
+    // What follows the position and the severity word, in the message's own
+    // bytes; continuation lines are joined to it with "\n".
+    std::string text;
+    // The capture's line (from 0) that names the position.
+    int messageLine = 0;
+};
+
+// The diagnostic one message line names at its very start, in the line's own
+// bytes. FILE is everything before a ":" that is followed by the digits of
+// LINE and then a ":" or the line's end; COL, when present, is the run of
+// digits after that ":". The first such ":" decides, unless a later one
+// starts "LINE:COL: " and a severity word ("error:", "fatal error:",
+// "warning:", "note:"), so a folder name holding ":12:" does not end FILE.
+// FILE must not be empty and LINE must be at least 1; a LINE too large for
+// an int names no position, a COL too large no column. A position without a
+// severity word is a note. messageLine is left 0.
+std::optional<Diagnostic> parseDiagnostic(std::string_view messageLine);
+
+// Every diagnostic of a whole capture, in its order. The capture is split
+// into lines as the messages pane splits it (CR LF, CR, LF; a NUL ends it).
+// A line that starts with a blank or a tab continues the diagnostic before
+// it, if any, and names none itself.
+std::vector<Diagnostic> parseDiagnostics(std::string_view capture);
+
+// The file a message names: itself when absolute under the rules, else
+// relative to buildDir, which ends with a separator.
+std::string messageFilePath(std::string_view file, std::string_view buildDir, PathRules rules);
+
+// The character index, from 0, of a column the toolchain counts as it is
+// displayed: from 1, a tab moving to the next multiple of tabStop. A column
+// past the line's end gives the line's end.
+int characterIndexOfColumn(std::string_view lineBytes, int column, int tabStop);
+
+} // namespace zelkated

@@ -1,0 +1,169 @@
+// The document editor's diagnostic marks: a symbol in the gutter, a squiggle under the word, the message on hover.
+#include "editor/DocumentEditor.h"
+
+#include "editor/MarkNumbers.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <algorithm>
+
+using zelkated::Severity;
+
+namespace {
+
+struct MarkStyle {
+    MarkNumbers::Marker marker;
+    MarkNumbers::Indicator indicator;
+    QColor colour;
+};
+
+MarkStyle markStyle(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error:
+        return {MarkNumbers::ErrorMarker, MarkNumbers::ErrorIndicator, QColor(0xD0, 0x10, 0x10)};
+    case Severity::Warning:
+        return {MarkNumbers::WarningMarker, MarkNumbers::WarningIndicator, QColor(0xE8, 0x9A, 0x00)};
+    case Severity::Note:
+        break;
+    }
+    return {MarkNumbers::NoteMarker, MarkNumbers::NoteIndicator, QColor(0x80, 0x80, 0x80)};
+}
+
+constexpr Severity severities[] = {Severity::Error, Severity::Warning, Severity::Note};
+
+bool isIdentifierByte(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+} // namespace
+
+void DocumentEditor::defineImageMarker(int marker, int left, const std::function<void(QPainter &, const QRect &)> &paint)
+{
+    const int height = std::max(8, int(SendScintilla(SCI_TEXTHEIGHT, 0L)));
+    const int side = std::clamp(height - 2, 7, 14);
+    QImage image(GutterWidth, height, QImage::Format_RGBA8888);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, QRect(std::clamp(left, 0, GutterWidth - side), (height - side) / 2, side - 1, side - 1));
+    painter.end();
+    // Scintilla draws a marker image centred in the gutter; an image as wide
+    // as the gutter puts the symbol where left says.
+    SendScintilla(SCI_RGBAIMAGESETWIDTH, image.width());
+    SendScintilla(SCI_RGBAIMAGESETHEIGHT, image.height());
+    SendScintilla(SCI_MARKERDEFINERGBAIMAGE, marker, image);
+}
+
+// The symbols stand at the gutter's right edge, clear of the bookmarks at
+// its left: an error is a disc, a warning a triangle, a note a small disc.
+void DocumentEditor::defineMarkMarkers()
+{
+    for (const Severity severity : severities) {
+        const MarkStyle style = markStyle(severity);
+        defineImageMarker(style.marker, GutterWidth, [&](QPainter &painter, const QRect &square) {
+            painter.setPen(style.colour.darker(130));
+            painter.setBrush(style.colour);
+            if (severity == Severity::Warning) {
+                QPainterPath triangle;
+                triangle.moveTo(square.center().x() + 0.5, square.top());
+                triangle.lineTo(square.right(), square.bottom());
+                triangle.lineTo(square.left(), square.bottom());
+                triangle.closeSubpath();
+                painter.drawPath(triangle);
+            } else {
+                const int inset = severity == Severity::Note ? square.width() / 4 : 0;
+                painter.drawEllipse(square.adjusted(inset, inset, -inset, -inset));
+            }
+        });
+        SendScintilla(SCI_INDICSETSTYLE, style.indicator, INDIC_SQUIGGLE);
+        SendScintilla(SCI_INDICSETFORE, style.indicator, style.colour);
+    }
+}
+
+int DocumentEditor::addMark(Severity severity, int line, int column, const QString &text)
+{
+    const MarkStyle style = markStyle(severity);
+    line = std::clamp(line, 0, lineCount() - 1);
+    const long handle = SendScintilla(SCI_MARKERADD, line, long(style.marker));
+    m_marks.push_back({int(handle), text});
+
+    const long start = lineStart(line);
+    const long end = lineEnd(line);
+    long from = end;
+    long to = end;
+    if (column < 0) {
+        // No column: the line's text from its first non-blank.
+        from = start;
+        while (from < end && char(SendScintilla(SCI_GETCHARAT, from)) <= ' ')
+            ++from;
+    } else {
+        from = std::min(placeOf({line, column}).position, end);
+        // Past the end: the line's last character.
+        if (from == end && from > start)
+            from = SendScintilla(SCI_POSITIONBEFORE, from);
+        to = from;
+        while (to < end && isIdentifierByte(char(SendScintilla(SCI_GETCHARAT, to))))
+            ++to;
+        if (to == from && from < end)
+            to = SendScintilla(SCI_POSITIONAFTER, from);
+    }
+    if (to > from) {
+        SendScintilla(SCI_SETINDICATORCURRENT, style.indicator);
+        SendScintilla(SCI_INDICATORFILLRANGE, from, to - from);
+    }
+    return int(m_marks.size()) - 1;
+}
+
+int DocumentEditor::markLine(int id) const
+{
+    if (id < 0 || id >= int(m_marks.size()))
+        return -1;
+    return int(SendScintilla(SCI_MARKERLINEFROMHANDLE, m_marks[std::size_t(id)].handle));
+}
+
+QString DocumentEditor::markText(int line) const
+{
+    QStringList texts;
+    for (int id = 0; id < int(m_marks.size()); ++id) {
+        if (markLine(id) == line)
+            texts << m_marks[std::size_t(id)].text;
+    }
+    return texts.join('\n');
+}
+
+void DocumentEditor::clearMarks()
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    for (const Severity severity : severities) {
+        const MarkStyle style = markStyle(severity);
+        SendScintilla(SCI_MARKERDELETEALL, style.marker);
+        SendScintilla(SCI_SETINDICATORCURRENT, style.indicator);
+        SendScintilla(SCI_INDICATORCLEARRANGE, 0L, length);
+    }
+    m_marks.clear();
+}
+
+// The mouse resting on a mark's symbol in the gutter or on its squiggle
+// shows what the marks of that line say.
+void DocumentEditor::showMarkTip(int position, int x, int y)
+{
+    long marginsWidth = 0;
+    for (int margin = 0; margin < 5; ++margin)
+        marginsWidth += SendScintilla(SCI_GETMARGINWIDTHN, margin);
+    int line = -1;
+    if (x < marginsWidth) {
+        line = int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_POSITIONFROMPOINT, marginsWidth, long(y))));
+    } else if (position >= 0) {
+        const long indicators = SendScintilla(SCI_INDICATORALLONFOR, long(position));
+        if (indicators & MarkNumbers::maskOf(MarkNumbers::ErrorIndicator, MarkNumbers::NoteIndicator))
+            line = int(SendScintilla(SCI_LINEFROMPOSITION, long(position)));
+    }
+    const QString text = line >= 0 ? markText(line) : QString();
+    if (!text.isEmpty())
+        QToolTip::showText(viewport()->mapToGlobal(QPoint(x, y)), text, viewport());
+}

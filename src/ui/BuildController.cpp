@@ -1,0 +1,290 @@
+// Compile, link and run of a module, and what the last compile or link said: its diagnostics, marked where they are.
+#include "ui/BuildController.h"
+
+#include "core/BuildCommands.h"
+#include "core/ExecutableDir.h"
+#include "core/LibraryPath.h"
+#include "core/RegularFile.h"
+#include "core/platform/Platform.h"
+#include "editor/DocumentEditor.h"
+#include "editor/DocumentText.h"
+#include "editor/QtBytes.h"
+#include "ui/DocumentSet.h"
+#include "ui/DocumentTab.h"
+#include "ui/Uparam.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include <algorithm>
+#include <unordered_map>
+
+using namespace zelkated;
+
+namespace {
+
+// The pane's last line after a script the user stopped.
+const QString StoppedLine = QStringLiteral("Detenido por el usuario.");
+
+// The column unit of the toolchain's messages: tabs are shown up to the
+// next multiple of eight, as the compiler counts them.
+constexpr int MessageTabStop = 8;
+
+// What a script is made of, read now. The run parameters share the script's
+// line with the paths, so they are written in the same encoding as the paths.
+ScriptInputs scriptInputs(const QString &sourcePath, const std::string &compilerDir)
+{
+    const QString parameters = frmParams ? frmParams->edParams->text() : QString();
+    return {nativePath(sourcePath), compilerDir, GetLibraryPath(), nativePath(parameters), platform::executablePath()};
+}
+
+// A place that a script redirects to but that is not a regular file (a
+// FIFO) would hold the script at its redirection for ever.
+bool blocksRedirection(const std::string &path)
+{
+    const QFileInfo info(fromNativePath(path));
+    return info.exists() && !info.isFile();
+}
+
+// The character column (from 1) of a toolchain column in the line.
+int characterColumn(const DocumentEditor *editor, int line, int column)
+{
+    const int index = std::clamp(line, 1, std::max(1, editor->lines())) - 1;
+    return characterIndexOfColumn(editor->lineText(index), column, MessageTabStop) + 1;
+}
+
+} // namespace
+
+BuildController::BuildController(DocumentSet *documents, QPlainTextEdit *pane, ScriptWaiter waiter, QObject *parent)
+    : QObject(parent)
+    , m_documents(documents)
+    , m_pane(pane)
+    , m_waiter(std::move(waiter))
+{
+    connect(m_documents, &DocumentSet::opened, this, &BuildController::markDocument);
+}
+
+BuildController::ScriptOutcome BuildController::runScript(const QString &doing,
+                                                          const std::function<bool(const ScriptRunner &)> &script)
+{
+    return m_waiter(doing, script);
+}
+
+void BuildController::compileOrLink(Step step, const QString &path, const std::string &compilerDir)
+{
+    m_pane->clear();
+    clearDiagnostics();
+
+    const ScriptInputs inputs = scriptInputs(path, compilerDir);
+    m_buildDir = dirWithSeparator(inputs.sourcePath, platform::pathRules());
+    const std::string capturePath = zelkated::capturePath(inputs.executablePath, platform::pathRules());
+    const auto reportNoCapture = [&] {
+        m_pane->appendPlainText("Problemas al recojer la información del compilador");
+        m_pane->appendPlainText(fromNativePath(fileBesideExecutable("")));
+    };
+    if (blocksRedirection(capturePath)) {
+        reportNoCapture();
+        return;
+    }
+    const QString doing = step == Step::Compile ? "Compilando " + QFileInfo(path).fileName() + "..."
+                                                : QString("Enlazando...");
+    const ScriptOutcome outcome = runScript(doing, [&](const ScriptRunner &runner) {
+        return step == Step::Compile ? CompileModule(inputs, runner) : LinkModule(inputs, runner);
+    });
+    // A stopped script's capture holds what the tools wrote so far, and is
+    // read and deleted as after an end.
+    const auto sayStopped = qScopeGuard([&] {
+        if (outcome.stopped)
+            m_pane->appendPlainText(StoppedLine);
+    });
+    if (!outcome.started) {
+        m_pane->appendPlainText("Error al llamar al compilador");
+        return;
+    }
+    // Only a regular file is read: a FIFO would wait for a writer for ever.
+    const auto capture = readRegularFile(capturePath);
+    if (!capture) {
+        reportNoCapture();
+        return;
+    }
+    showCapture(*capture);
+    platform::deleteFile(capturePath);
+}
+
+void BuildController::run(const QString &path, const std::string &compilerDir)
+{
+    const ScriptInputs inputs = scriptInputs(path, compilerDir);
+    const QString module = fromNativePath(ModuleName(inputs.sourcePath, platform::pathRules()));
+    // Whether the interpreter started is not shown: a run reports nothing
+    // but a stop.
+    const ScriptOutcome outcome = runScript("Ejecutando " + module + "...",
+                                            [&](const ScriptRunner &runner) { return RunModule(inputs, runner); });
+    if (outcome.stopped)
+        m_pane->appendPlainText(StoppedLine);
+}
+
+void BuildController::showCapture(std::string_view capture)
+{
+    // Read as a document is, up to its first NUL, and added in one piece: an
+    // empty pane takes an empty line appended on its own for no line at all,
+    // so a leading empty line would be lost.
+    const std::string_view bytes = capture.substr(0, capture.find('\0'));
+    const EditorText text = editorTextFromFile(bytes);
+    if (!text.noLines)
+        m_pane->appendPlainText(QString::fromStdString(text.utf8));
+    setDiagnostics(parseDiagnostics(bytes));
+    const auto firstError = std::find_if(m_diagnostics.begin(), m_diagnostics.end(),
+                                         [](const Diagnostic &d) { return d.severity == Severity::Error; });
+    if (firstError != m_diagnostics.end())
+        m_pane->verticalScrollBar()->setValue(firstError->messageLine);
+}
+
+void BuildController::setDiagnostics(std::vector<Diagnostic> diagnostics)
+{
+    clearDiagnostics();
+    m_diagnostics = std::move(diagnostics);
+    m_targetOf.assign(m_diagnostics.size(), -1);
+    m_placed.assign(m_diagnostics.size(), Placed());
+    // Each file name the messages use is looked up once.
+    std::unordered_map<std::string, int> targetOfFile;
+    for (std::size_t i = 0; i < m_diagnostics.size(); ++i) {
+        const std::string &file = m_diagnostics[i].file;
+        auto known = targetOfFile.find(file);
+        if (known == targetOfFile.end()) {
+            const auto target = targetOf(file);
+            if (target)
+                m_targets.push_back(*target);
+            known = targetOfFile.emplace(file, target ? int(m_targets.size()) - 1 : -1).first;
+        }
+        m_targetOf[i] = known->second;
+    }
+    for (DocumentTab *document : m_documents->documents())
+        markDocument(document);
+}
+
+void BuildController::clearDiagnostics()
+{
+    for (DocumentTab *document : m_documents->documents())
+        document->editor()->clearMarks();
+    m_diagnostics.clear();
+    m_targets.clear();
+    m_targetOf.clear();
+    m_placed.clear();
+    m_current = -1;
+    m_pane->setExtraSelections({});
+}
+
+std::optional<BuildController::Target> BuildController::targetOf(const std::string &file) const
+{
+    const QFileInfo info(fromNativePath(messageFilePath(file, m_buildDir, platform::pathRules())));
+    if (!info.isFile())
+        return std::nullopt;
+    return Target{info.canonicalFilePath(), QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()))};
+}
+
+void BuildController::markDocument(DocumentTab *document)
+{
+    if (document->isUntitled() || m_diagnostics.empty())
+        return;
+    const QString canonical = QFileInfo(document->path()).canonicalFilePath();
+    const auto target = std::find_if(m_targets.begin(), m_targets.end(),
+                                     [&](const Target &t) { return t.canonical == canonical; });
+    if (canonical.isEmpty() || target == m_targets.end())
+        return;
+    const int targetIndex = int(target - m_targets.begin());
+    DocumentEditor *editor = document->editor();
+    for (std::size_t i = 0; i < m_diagnostics.size(); ++i) {
+        if (m_targetOf[i] != targetIndex)
+            continue;
+        const Diagnostic &diagnostic = m_diagnostics[i];
+        const int column = diagnostic.column > 0 ? characterColumn(editor, diagnostic.line, diagnostic.column) - 1 : -1;
+        const int mark = editor->addMark(diagnostic.severity, diagnostic.line - 1, column, from1252(diagnostic.text));
+        if (!m_placed[i].document)
+            m_placed[i] = {document, mark};
+    }
+}
+
+bool BuildController::next()
+{
+    if (m_current + 1 >= int(m_diagnostics.size()))
+        return false;
+    showDiagnostic(m_current + 1);
+    return true;
+}
+
+bool BuildController::previous()
+{
+    if (m_current <= 0)
+        return false;
+    showDiagnostic(m_current - 1);
+    return true;
+}
+
+bool BuildController::showDiagnostic(int index)
+{
+    m_current = index;
+    highlightMessage(m_diagnostics[std::size_t(index)].messageLine);
+    const int target = m_targetOf[std::size_t(index)];
+    if (target < 0)
+        return false;
+    return goTo(m_diagnostics[std::size_t(index)], m_targets[std::size_t(target)], &m_placed[std::size_t(index)]);
+}
+
+bool BuildController::jumpToMessage(int paneLine, const QString &text)
+{
+    // The pane holds the capture's 1252 bytes decoded one to one, so the
+    // file name comes back as the bytes the toolchain wrote.
+    const auto diagnostic = parseDiagnostic(to1252(text));
+    if (!diagnostic || m_buildDir.empty())
+        return false;
+    const auto same = std::find_if(m_diagnostics.begin(), m_diagnostics.end(), [&](const Diagnostic &d) {
+        return d.messageLine == paneLine && d.file == diagnostic->file && d.line == diagnostic->line
+               && d.column == diagnostic->column;
+    });
+    if (same != m_diagnostics.end()) {
+        const int index = int(same - m_diagnostics.begin());
+        if (m_targetOf[std::size_t(index)] < 0)
+            return false;
+        return showDiagnostic(index);
+    }
+    const auto target = targetOf(diagnostic->file);
+    return target && goTo(*diagnostic, *target, nullptr);
+}
+
+// The caret goes where the diagnostic's mark stands now, when its document
+// has one, else to the place the message names.
+bool BuildController::goTo(const Diagnostic &diagnostic, const Target &target, const Placed *placed)
+{
+    DocumentTab *document = m_documents->show(target.path);
+    if (!document)
+        return false;
+    DocumentEditor *editor = document->editor();
+    int line = diagnostic.line;
+    if (placed && placed->document == document) {
+        const int marked = editor->markLine(placed->mark);
+        if (marked >= 0)
+            line = marked + 1;
+    }
+    m_documents->placeCaret(document, line, characterColumn(editor, line, diagnostic.column));
+    return true;
+}
+
+void BuildController::highlightMessage(int paneLine)
+{
+    const QTextBlock block = m_pane->document()->findBlockByNumber(paneLine);
+    if (!block.isValid())
+        return;
+    QTextEdit::ExtraSelection selection;
+    selection.format.setBackground(m_pane->palette().highlight());
+    selection.format.setForeground(m_pane->palette().highlightedText());
+    selection.format.setProperty(QTextFormat::FullWidthSelection, true);
+    selection.cursor = QTextCursor(block);
+    m_pane->setExtraSelections({selection});
+    m_pane->setTextCursor(QTextCursor(block));
+    m_pane->ensureCursorVisible();
+}

@@ -1,0 +1,103 @@
+// Compile, link and run of a module, and what the last compile or link said: its diagnostics, marked where they are.
+#pragma once
+
+#include "core/Diagnostic.h"
+#include "core/ScriptRunner.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class DocumentSet;
+class DocumentTab;
+class QPlainTextEdit;
+
+class BuildController : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Step { Compile, Link };
+
+    // How a script ended: whether its interpreter started, and whether the
+    // user stopped it.
+    struct ScriptOutcome {
+        bool started = false;
+        bool stopped = false;
+    };
+    // Runs script with a runner of its own while the window waits, doing
+    // telling the user what runs.
+    using ScriptWaiter = std::function<ScriptOutcome(
+        const QString &doing, const std::function<bool(const zelkated::ScriptRunner &)> &script)>;
+
+    // pane is the messages pane: it shows each compile's or link's output.
+    BuildController(DocumentSet *documents, QPlainTextEdit *pane, ScriptWaiter waiter, QObject *parent = nullptr);
+
+    // Clears the pane and the last build's diagnostics with their marks, runs
+    // the step's script on the source at path with the toolchain in
+    // compilerDir, and shows what it captured: its lines in the pane, its
+    // diagnostics marked in every document they name, the first error's line
+    // in view. The pane says so when the interpreter cannot be started or
+    // the capture cannot be read, and ends with a line saying so when the
+    // user stopped the script (after what it captured so far).
+    void compileOrLink(Step step, const QString &path, const std::string &compilerDir);
+    // Runs the module at path with the run parameters; reports nothing but a stop.
+    void run(const QString &path, const std::string &compilerDir);
+
+    // A capture's lines added to the pane, and its diagnostics taken as the
+    // build's; the first error's line is brought into view.
+    void showCapture(std::string_view capture);
+    // The build's diagnostics, in place of the last ones: those of every
+    // document that is open or opens later are marked there, until the next
+    // compile or link.
+    void setDiagnostics(std::vector<zelkated::Diagnostic> diagnostics);
+    const std::vector<zelkated::Diagnostic> &diagnostics() const { return m_diagnostics; }
+    // The diagnostic gone to last; -1 before the first.
+    int current() const { return m_current; }
+    // Goes to the next or the previous diagnostic, in the pane's order: its
+    // line highlighted in the pane, its place in its file's document (opened
+    // when no tab holds it). False, changing nothing, when there is none.
+    bool next();
+    bool previous();
+    // Goes to the place a pane line names, as next() goes to a diagnostic;
+    // false when it names none, or a file that is neither open nor on disk.
+    bool jumpToMessage(int paneLine, const QString &text);
+
+private:
+    // What a diagnostic's file name leads to.
+    struct Target {
+        QString canonical; // to compare with the open documents' files
+        QString path;      // to open, as the message names it, made absolute
+    };
+    struct Placed {
+        QPointer<DocumentTab> document;
+        int mark = -1;
+    };
+
+    // The one place the build scripts run, waited for with the window painting.
+    ScriptOutcome runScript(const QString &doing, const std::function<bool(const zelkated::ScriptRunner &)> &script);
+    void clearDiagnostics();
+    std::optional<Target> targetOf(const std::string &file) const;
+    void markDocument(DocumentTab *document);
+    bool showDiagnostic(int index);
+    bool goTo(const zelkated::Diagnostic &diagnostic, const Target &target, const Placed *placed);
+    void highlightMessage(int paneLine);
+
+    DocumentSet *m_documents;
+    QPlainTextEdit *m_pane;
+    ScriptWaiter m_waiter;
+    // The folder, with its separator, of the module built last: relative
+    // file names in the messages are found there.
+    std::string m_buildDir;
+    std::vector<zelkated::Diagnostic> m_diagnostics;
+    // Each diagnostic's target, an index into m_targets (-1: none), and its mark.
+    std::vector<Target> m_targets;
+    std::vector<int> m_targetOf;
+    std::vector<Placed> m_placed;
+    int m_current = -1;
+};

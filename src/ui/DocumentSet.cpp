@@ -1,0 +1,149 @@
+// The open documents: the pages of the tab control in tab order, the active one, and what happens to each.
+#include "ui/DocumentSet.h"
+
+#include "core/PathRules.h"
+#include "core/platform/Platform.h"
+#include "editor/DocumentEditor.h"
+#include "editor/DocumentFile.h"
+#include "editor/QtBytes.h"
+#include "ui/DocumentTab.h"
+
+#include <QFileInfo>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace {
+
+QString fileNamePartOf(const QString &path)
+{
+    return fromNativePath(zelkated::fileNamePart(nativePath(path), zelkated::platform::pathRules()));
+}
+
+} // namespace
+
+DocumentSet::DocumentSet(QTabWidget *pages, std::function<void(DocumentEditor *)> setupEditor, QObject *parent)
+    : QObject(parent)
+    , m_pages(pages)
+    , m_setupEditor(std::move(setupEditor))
+{
+}
+
+DocumentTab *DocumentSet::active() const
+{
+    return qobject_cast<DocumentTab *>(m_pages->currentWidget());
+}
+
+QList<DocumentTab *> DocumentSet::documents() const
+{
+    QList<DocumentTab *> documents;
+    for (int i = 0; i < m_pages->count(); ++i) {
+        if (auto *document = qobject_cast<DocumentTab *>(m_pages->widget(i)))
+            documents.append(document);
+    }
+    return documents;
+}
+
+DocumentTab *DocumentSet::find(const QString &path) const
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    if (wanted.isEmpty())
+        return nullptr;
+    for (DocumentTab *document : documents()) {
+        if (!document->isUntitled() && QFileInfo(document->path()).canonicalFilePath() == wanted)
+            return document;
+    }
+    return nullptr;
+}
+
+DocumentTab *DocumentSet::addDocument()
+{
+    auto *document = new DocumentTab(m_pages);
+    {
+        const QSignalBlocker blocker(m_pages);
+        m_pages->setCurrentIndex(m_pages->addTab(document, QString()));
+    }
+    m_setupEditor(document->editor());
+    document->editor()->setFocus();
+    return document;
+}
+
+void DocumentSet::announce(DocumentTab *document)
+{
+    // Watched from here on: loading the text is no edit.
+    connect(document->editor(), &DocumentEditor::textChanged, this, [this, document] { emit modified(document); });
+    emit opened(document);
+}
+
+DocumentTab *DocumentSet::create()
+{
+    DocumentTab *document = addDocument();
+    announce(document);
+    return document;
+}
+
+DocumentTab *DocumentSet::open(const QString &path, const OpenOptions &options)
+{
+    DocumentTab *document = addDocument();
+    DocumentEditor *editor = document->editor();
+    // A file that cannot be read leaves the tab empty and untitled: the
+    // editor is left untouched.
+    const bool loaded = loadDocumentFile(editor, path);
+    if (loaded && !options.asTemplate) {
+        document->setPath(path);
+        m_pages->setTabText(m_pages->indexOf(document), options.caption.isEmpty() ? fileNamePartOf(path) : options.caption);
+        editor->setReadOnly(options.readOnly);
+    }
+    announce(document);
+    return loaded ? document : nullptr;
+}
+
+DocumentTab *DocumentSet::show(const QString &path, const OpenOptions &options)
+{
+    if (DocumentTab *document = find(path)) {
+        activate(document);
+        return document;
+    }
+    return open(path, options);
+}
+
+void DocumentSet::activate(DocumentTab *document)
+{
+    const QSignalBlocker blocker(m_pages);
+    m_pages->setCurrentWidget(document);
+}
+
+void DocumentSet::placeCaret(DocumentTab *document, int line, int column)
+{
+    document->editor()->placeCaret(line, column);
+    document->editor()->setFocus();
+}
+
+void DocumentSet::rename(DocumentTab *document, const QString &path)
+{
+    const QString oldPath = document->path();
+    document->setPath(path);
+    m_pages->setTabText(m_pages->indexOf(document), fileNamePartOf(path));
+    emit renamed(document, oldPath);
+}
+
+std::optional<QString> DocumentSet::save(DocumentTab *document, AfterSave after)
+{
+    if (auto error = saveDocumentFile(document->editor(), document->path()))
+        return error;
+    if (after == AfterSave::ClearModified)
+        document->editor()->setModified(false);
+    emit saved(document);
+    return std::nullopt;
+}
+
+void DocumentSet::close(DocumentTab *document)
+{
+    emit closing(document);
+    const int closing = m_pages->indexOf(document);
+    const int next = closing > 0 ? closing - 1 : m_pages->count() - 2;
+    const QSignalBlocker blocker(m_pages);
+    m_pages->removeTab(closing);
+    delete document;
+    if (next >= 0)
+        m_pages->setCurrentIndex(next);
+}

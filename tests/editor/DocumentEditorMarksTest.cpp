@@ -1,0 +1,126 @@
+// The document editor's diagnostic marks: gutter symbols and squiggles where they belong, following edits, the message on hover.
+#include "ShownEditor.h"
+
+#include "editor/MarkNumbers.h"
+
+#include <QToolTip>
+
+namespace {
+
+using zelkated::Severity;
+
+class DocumentEditorMarks : public ShownEditor
+{
+protected:
+    // The line's characters, each shown as "^" where indicator lies under it.
+    std::string underlined(int line, int indicator = MarkNumbers::ErrorIndicator) const
+    {
+        std::string shown;
+        const long end = editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+        for (long pos = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line); pos < end;
+             pos = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, pos))
+            shown += editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, pos) ? '^' : '.';
+        return shown;
+    }
+
+    bool hasMarker(int line, int marker) const
+    {
+        return editor->SendScintilla(QsciScintillaBase::SCI_MARKERGET, line) & (1L << marker);
+    }
+
+    // Where the text area shows position: the middle of its character.
+    QPoint pointOf(long position) const
+    {
+        const int x = int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position));
+        const int y = int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position));
+        return {x + 3, y + int(editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L)) / 2};
+    }
+};
+
+TEST_F(DocumentEditorMarks, ASquiggleRunsFromTheColumnToTheEndOfTheWordThere)
+{
+    struct Case { const char *line; int column; std::string underlined; };
+    const Case cases[] = {
+        {"  WriteString(\xC3\xB1, x_1)", 2, "..^^^^^^^^^^^........"},
+        {"  WriteString(\xC3\xB1, x_1)", 17, ".................^^^."},
+        {"  WriteString(\xC3\xB1, x_1)", 13, ".............^......."}, // not a word: one character
+        {"  WriteString(\xC3\xB1, x_1)", 14, "..............^......"},
+        {"  WriteString(\xC3\xB1, x_1)", 40, "....................^"}, // past the end: the last character
+        {"  WriteString(\xC3\xB1, x_1)", -1, "..^^^^^^^^^^^^^^^^^^^"}, // no column: the text from its first non-blank
+        {"", 3, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " at " + std::to_string(c.column));
+        editor->setText(QString::fromUtf8(c.line) + "\nEND M.\n");
+        const int id = editor->addMark(Severity::Error, 0, c.column, "mal");
+        EXPECT_EQ(underlined(0), c.underlined);
+        EXPECT_EQ(underlined(1), "......");
+        EXPECT_TRUE(hasMarker(0, MarkNumbers::ErrorMarker));
+        EXPECT_EQ(editor->markLine(id), 0);
+        EXPECT_FALSE(editor->isModified());
+    }
+}
+
+TEST_F(DocumentEditorMarks, EachSeverityHasItsOwnMarkerAndIndicatorAndLinesAreClamped)
+{
+    load("uno dos\ntres\n");
+    editor->addMark(Severity::Warning, 0, 4, "aviso");
+    editor->addMark(Severity::Note, 99, 0, "nota");
+    EXPECT_TRUE(hasMarker(0, MarkNumbers::WarningMarker));
+    EXPECT_FALSE(hasMarker(0, MarkNumbers::ErrorMarker));
+    EXPECT_EQ(underlined(0, MarkNumbers::WarningIndicator), "....^^^");
+    EXPECT_EQ(underlined(0, MarkNumbers::ErrorIndicator), ".......");
+    EXPECT_TRUE(hasMarker(1, MarkNumbers::NoteMarker)) << "a line past the end is the last one";
+    EXPECT_EQ(editor->markText(0), "aviso");
+}
+
+TEST_F(DocumentEditorMarks, MarksFollowTheirLinesAndGoWhenCleared)
+{
+    load("MODULE M;\nBEGIN\n  x := 1\nEND M.\n");
+    editor->toggleBookmark(0);
+    const int first = editor->addMark(Severity::Error, 2, 2, "x no existe");
+    const int second = editor->addMark(Severity::Warning, 2, 7, "aviso");
+    // A line typed above them moves them down with their line.
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_EQ(editor->markLine(first), 3);
+    EXPECT_EQ(editor->markLine(second), 3);
+    EXPECT_EQ(underlined(3), "..^.....");
+    EXPECT_EQ(editor->markText(3), "x no existe\naviso");
+    EXPECT_EQ(editor->markText(2), "");
+
+    editor->clearMarks();
+    EXPECT_EQ(editor->markLine(first), -1);
+    EXPECT_EQ(editor->markText(3), "");
+    EXPECT_EQ(underlined(3), "........");
+    EXPECT_FALSE(hasMarker(3, MarkNumbers::ErrorMarker));
+    EXPECT_EQ(editor->bookmarkLine(0), 0) << "bookmarks are no marks";
+
+    // Replacing the text takes them away too.
+    editor->addMark(Severity::Error, 0, 1, "x");
+    editor->setText("otro\n");
+    EXPECT_EQ(editor->markText(0), "");
+}
+
+TEST_F(DocumentEditorMarks, TheMouseRestingOnTheSquiggleOrTheSymbolShowsTheMessage)
+{
+    load("MODULE M;\nBEGIN\n  x := 1\nEND M.\n");
+    editor->addMark(Severity::Error, 2, 2, "unknown symbol 'x'");
+    const long squiggle = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 2) + 2;
+    QTest::mouseMove(editor->viewport(), pointOf(squiggle));
+    QTRY_COMPARE(QToolTip::text(), QString("unknown symbol 'x'"));
+    QToolTip::hideText();
+    QTRY_VERIFY(QToolTip::text().isEmpty());
+
+    // Elsewhere in the text, nothing.
+    QTest::mouseMove(editor->viewport(), pointOf(editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1) + 1));
+    QTest::qWait(900);
+    EXPECT_TRUE(QToolTip::text().isEmpty());
+
+    // On the gutter beside the line.
+    QTest::mouseMove(editor->viewport(), QPoint(DocumentEditor::GutterWidth - 5, pointOf(squiggle).y()));
+    QTRY_COMPARE(QToolTip::text(), QString("unknown symbol 'x'"));
+    QToolTip::hideText();
+}
+
+} // namespace
