@@ -10,6 +10,7 @@ g++-mingw-w64-x86-64-posix googletest wine wine64
 gm2-12 gm2
 xvfb xterm xauth imagemagick fonts-liberation
 desktop-file-utils libxml2-utils shared-mime-info xdotool
+dpkg-dev binutils lintian appstream
 ripgrep"
 
 missing=""

@@ -128,11 +128,11 @@ struct ToolCall {
 };
 
 // Compile and link differ only in their tool lines and, in batch, the "cls"
-// of the link; both run in the executable's directory and move into the source's.
+// of the link; both run in the build folder and move into the source's.
 BuildScript toolScript(const ScriptInputs &in, PathRules rules, bool batchClearsScreen,
                        std::initializer_list<ToolCall> calls)
 {
-    BuildScript script = emptyScript(in.executablePath, rules);
+    BuildScript script = emptyScript(in.buildFolder, rules);
     auto &lines = script.lines;
     const std::string sourceDir = dirWithSeparator(in.sourcePath, rules);
     if (isWindows(rules)) {
@@ -146,7 +146,7 @@ BuildScript toolScript(const ScriptInputs &in, PathRules rules, bool batchClears
         lines.push_back("cd " + shellQuoted(sourceDir));
     }
     const std::string module = ModuleName(in.sourcePath, rules);
-    const std::string capture = capturePath(in.executablePath, rules);
+    const std::string capture = capturePath(in.buildFolder, rules);
     for (const auto &call : calls) {
         lines.push_back(quoted(in.compilerDir + rules.separator() + std::string(call.tool), rules) + ' '
                         + quoted(module, rules) + std::string(call.option) + std::string(call.redirection)
@@ -162,9 +162,9 @@ std::string BuildScript::text() const
     return joinLines(lines, lineBreak);
 }
 
-std::string capturePath(const std::string &executablePath, PathRules rules)
+std::string capturePath(const std::string &buildFolder, PathRules rules)
 {
-    return dirWithSeparator(executablePath, rules) + std::string(captureFile);
+    return dirWithSeparator(buildFolder, rules) + std::string(captureFile);
 }
 
 BuildScript compileScript(const ScriptInputs &inputs, PathRules rules)

@@ -14,7 +14,9 @@ struct ScriptInputs {
     std::string compilerDir;    // used unchanged, no trailing separator
     std::string libraryDir;     // what GetLibraryPath returns
     std::string runParameters;  // the user's own words, written raw
-    std::string executablePath; // full path of our own executable
+    // The compile and link scripts and the capture file go to the folder of
+    // this path (up to its last separator): ProgramFolders::build.
+    std::string buildFolder;
 };
 
 struct BuildScript {
@@ -30,8 +32,8 @@ struct BuildScript {
 };
 
 // Where the compile and link scripts send the toolchain's messages: a file
-// beside our own executable.
-std::string capturePath(const std::string &executablePath, PathRules rules);
+// in the build folder (ScriptInputs::buildFolder).
+std::string capturePath(const std::string &buildFolder, PathRules rules);
 
 BuildScript compileScript(const ScriptInputs &inputs, PathRules rules);
 BuildScript linkScript(const ScriptInputs &inputs, PathRules rules);

@@ -1,4 +1,4 @@
-// The files that live beside the executable: settings, template, scripts, capture.
+// The files shipped beside the executable, read from there: the template, the first settings.
 #pragma once
 
 #include <string>

@@ -1,7 +1,6 @@
 // The settings file: its name=value lookup, its format, and reading and writing it whole.
 #include "core/SettingsFile.h"
 
-#include "core/ExecutableDir.h"
 #include "core/RegularFile.h"
 #include "core/Text1252.h"
 #include "core/platform/Platform.h"
@@ -168,7 +167,12 @@ bool writeSettingsFile(const std::string &path, std::string_view bytes)
 
 std::string settingsFilePath()
 {
-    return fileBesideExecutable("ZelkatEd.ini");
+    return programFolders().settingsFile();
+}
+
+bool saveSettingsFile(const ProgramFolders &folders, std::string_view bytes)
+{
+    return makeFolders(folders.settings, platform::pathRules()) && writeSettingsFile(folders.settingsFile(), bytes);
 }
 
 } // namespace zelkated

@@ -1,6 +1,8 @@
 // The settings file: its name=value lookup, its format, and reading and writing it whole.
 #pragma once
 
+#include "core/ProgramFolders.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,7 +55,11 @@ std::optional<std::string> readSettingsFile(const std::string &path);
 // rewritten when it is a regular file. False on failure.
 bool writeSettingsFile(const std::string &path, std::string_view bytes);
 
-// "ZelkatEd.ini" in the executable's directory.
+// The settings file this process writes (ProgramFolders::settingsFile).
 std::string settingsFilePath();
+
+// Writes the settings file of folders, first making its folder when that is
+// a per-user one not made yet. False on failure.
+bool saveSettingsFile(const ProgramFolders &folders, std::string_view bytes);
 
 } // namespace zelkated

@@ -19,7 +19,7 @@ class QKeyEvent;
 class QPainter;
 
 // The editor holds UTF-8 in memory and speaks Windows-1252 at its edges
-// (document bytes, the word at the caret). Its key bindings, word rule,
+// (document bytes, the identifier at the caret). Its key bindings, word rule,
 // undo limit and modified flag are its own: every QScintilla key binding is
 // cleared, and the keys of the binding table run our commands.
 class DocumentEditor : public QsciScintilla
@@ -101,8 +101,13 @@ public:
     bool isModified() const { return m_modified; }
     void setModified(bool modified) override;
 
-    // The run of word characters around the caret, in Windows-1252.
-    QByteArray wordAtCaret() const;
+    // The identifier under the caret (letters, digits, "_"), in Windows-1252:
+    // what F1 looks up.
+    QByteArray identifierAtCaret() const;
+    // Completion: the length characters before the caret become word
+    // (Windows-1252), in one undo step, the caret after it. Nothing happens
+    // in a read-only document.
+    void replaceBeforeCaret(int length, std::string_view word);
 
     // Selects the next occurrence of needle (Windows-1252, letter case
     // ignored) from the caret to the end, never wrapping, with the caret

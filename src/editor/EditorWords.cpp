@@ -1,6 +1,7 @@
-// The document editor's word rule: word moves, word deletion, double-click and the word at the caret.
+// The document editor's word rule: word moves, word deletion, double-click; and the identifier at the caret.
 #include "editor/DocumentEditor.h"
 
+#include "core/IdentifierAtCaret.h"
 #include "editor/EditingRules.h"
 
 #include <QMouseEvent>
@@ -60,12 +61,23 @@ void DocumentEditor::deleteWord()
     });
 }
 
-QByteArray DocumentEditor::wordAtCaret() const
+QByteArray DocumentEditor::identifierAtCaret() const
 {
     const TextPoint caret = caretPoint();
     const std::string line = lineText(caret.line);
-    const auto [first, last] = wordAround(line, caret.column);
+    const auto [first, last] = zelkated::identifierAround(line, caret.column);
     return QByteArray(line.data() + first, last - first);
+}
+
+void DocumentEditor::replaceBeforeCaret(int length, std::string_view word)
+{
+    if (isReadOnly())
+        return;
+    UndoGroup group(this);
+    const TextPoint caret = caretPoint();
+    const TextPoint from{caret.line, std::max(caret.column - length, 0)};
+    replaceRange(from, caret, word);
+    setCaretPoint({caret.line, from.column + int(word.size())});
 }
 
 void DocumentEditor::mouseDoubleClickEvent(QMouseEvent *event)

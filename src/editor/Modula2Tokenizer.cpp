@@ -1,6 +1,8 @@
 // Cuts one line of Modula-2 text (Windows-1252 bytes) into coloured token runs.
 #include "editor/Modula2Tokenizer.h"
 
+#include "core/Modula2Keywords.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -12,15 +14,7 @@ using Attribute = Modula2Tokenizer::Attribute;
 using State = Modula2Tokenizer::State;
 using Run = Modula2Tokenizer::Run;
 
-constexpr std::array<std::string_view, 61> kKeywords = {
-    "ABS", "AND", "ARRAY", "BEGIN", "BOOLEAN", "BY", "CAP", "CARDINAL", "CASE", "CHAR",
-    "CHR", "CONST", "DEC", "DEFINITION", "DIV", "DO", "ELSE", "ELSIF", "END", "EXIT",
-    "EXPORT", "FLOAT", "FOR", "FROM", "HALT", "IF", "IMPLEMENTATION", "IMPORT", "IN", "INC",
-    "INTEGER", "LONG", "LOOP", "MAX", "MIN", "MOD", "MODULE", "NEW", "NOT", "ODD",
-    "OF", "OR", "ORD", "POINTER", "PROCEDURE", "QUALIFIED", "REAL", "RECORD", "REPEAT", "RETURN",
-    "SET", "SIZE", "THEN", "TO", "TRUNC", "TYPE", "UNTIL", "VAL", "VAR", "WHILE",
-    "WITH",
-};
+constexpr const auto &kKeywords = kModula2Keywords;
 
 // A word of up to 16 bytes packed big-endian into two integers, zero-padded:
 // keys compare as the words do, without a string comparison per probe.

@@ -2,7 +2,7 @@
 #include "ui/BuildController.h"
 
 #include "core/BuildCommands.h"
-#include "core/ExecutableDir.h"
+#include "core/ProgramFolders.h"
 #include "core/LibraryPath.h"
 #include "core/RegularFile.h"
 #include "core/platform/Platform.h"
@@ -40,7 +40,11 @@ constexpr int MessageTabStop = 8;
 ScriptInputs scriptInputs(const QString &sourcePath, const std::string &compilerDir)
 {
     const QString parameters = frmParams ? frmParams->edParams->text() : QString();
-    return {nativePath(sourcePath), compilerDir, GetLibraryPath(), nativePath(parameters), platform::executablePath()};
+    // A per-user build folder is made the first time it serves; one that
+    // cannot be made fails as an unwritable one does, when the script is written.
+    const std::string buildFolder = programFolders().build;
+    makeFolders(buildFolder, platform::pathRules());
+    return {nativePath(sourcePath), compilerDir, GetLibraryPath(), nativePath(parameters), buildFolder};
 }
 
 // A place that a script redirects to but that is not a regular file (a
@@ -82,10 +86,10 @@ void BuildController::compileOrLink(Step step, const QString &path, const std::s
 
     const ScriptInputs inputs = scriptInputs(path, compilerDir);
     m_buildDir = dirWithSeparator(inputs.sourcePath, platform::pathRules());
-    const std::string capturePath = zelkated::capturePath(inputs.executablePath, platform::pathRules());
+    const std::string capturePath = zelkated::capturePath(inputs.buildFolder, platform::pathRules());
     const auto reportNoCapture = [&] {
         m_pane->appendPlainText("Problemas al recojer la información del compilador");
-        m_pane->appendPlainText(fromNativePath(fileBesideExecutable("")));
+        m_pane->appendPlainText(fromNativePath(inputs.buildFolder));
     };
     if (blocksRedirection(capturePath)) {
         reportNoCapture();

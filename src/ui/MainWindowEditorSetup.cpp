@@ -18,6 +18,10 @@ void TfrmZelkatEd::SetupEditor(DocumentEditor *editor)
     editor->setTabWidth(4);
     editor->setWantTabs(true);
     connect(editor, &DocumentEditor::statusChange, this, [this, editor] { ProgramEditStatusChange(editor); });
-    connect(editor, &DocumentEditor::keyDown, this,
-            [this, editor](QKeyEvent *event) { ProgramEditKeyDown(editor, event->key(), event->modifiers()); });
+    connect(editor, &DocumentEditor::keyDown, this, [this, editor](QKeyEvent *event) {
+        if (moduleCommandKey(editor, event))
+            event->accept();
+        else
+            ProgramEditKeyDown(editor, event->key(), event->modifiers());
+    });
 }

@@ -57,17 +57,16 @@ void TfrmZelkatEd::SearchLibraries()
     });
 }
 
-// F1 with any modifiers looks up the word at the caret; the key goes on to
-// the editor, where it means nothing.
+// F1 with any modifiers looks up the identifier at the caret, not the whole
+// run of non-blanks, which on "InOut.WriteString('x');" finds nothing; where
+// that run is an identifier, perhaps with a final ";" or "(", the two agree.
+// The key goes on to the editor, where it means nothing.
 void TfrmZelkatEd::ProgramEditKeyDown(QObject *sender, int key, Qt::KeyboardModifiers)
 {
     auto *editor = qobject_cast<DocumentEditor *>(sender);
     if (key != Qt::Key_F1 || !editor)
         return;
-    QByteArray word = editor->wordAtCaret();
-    if (word.size() > 1 && (word.endsWith(';') || word.endsWith('(')))
-        word.chop(1);
-    edFindDef->setText(from1252(word.toStdString()));
+    edFindDef->setText(from1252(editor->identifierAtCaret().toStdString()));
     QChar enter('\r');
     edFindDefKeyPress(edFindDef, enter);
 }

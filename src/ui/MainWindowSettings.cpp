@@ -10,9 +10,9 @@ using namespace zelkated;
 
 void TfrmZelkatEd::LoadSettings()
 {
-    // Read from the executable's directory, where SaveSettings writes it: a
+    // Read from where SaveSettings writes it, not the current directory: a
     // start from another folder must not replace the saved settings by defaults.
-    const auto text = readSettingsFile(settingsFilePath());
+    const auto text = readSettingsFile(programFolders().settingsFileToRead());
     if (!text) {
         m_statusBar->setPanelText(3, "Abriendo sin configuración");
         return;
@@ -30,5 +30,5 @@ void TfrmZelkatEd::SaveSettings()
     settings.libraryDir = GetLibraryPath();
     settings.fontSize = ProgramEdit->fontPointSize();
     // A file that cannot be written at exit is ignored.
-    writeSettingsFile(settingsFilePath(), formatSettings(settings));
+    saveSettingsFile(programFolders(), formatSettings(settings));
 }

@@ -60,7 +60,7 @@ TfrmAcercaDe::TfrmAcercaDe(QWidget *parent)
 
     // Every label is as wide as its text.
     Label1 = addLabel("Label1", "Zelkat editor", yellow, designFont(32), QPoint(168, 16), 37);
-    Label2 = addLabel("Label2", "Versión 0.21", yellow, designFont(13), QPoint(168, 48), 16);
+    Label2 = addLabel("Label2", "Versión " ZELKATED_VERSION, yellow, designFont(13), QPoint(168, 48), 16);
     Label3 = addLabel("Label3", "En desarrollo", yellow, designFont(13), QPoint(168, 64), 16);
     Label4 = addLabel("Label4", "17/07/02", yellow, designFont(13), QPoint(296, 64), 16);
     Label6 = addLabel("Label6", "www.example.org/zelkated", aqua, designFont(16), QPoint(128, 104), 20);

@@ -1,6 +1,7 @@
 // The main window: its design, built once, and the binding of its commands.
 #include "ui/Uzelkated.h"
 
+#include "core/DefinitionModules.h"
 #include "editor/DocumentEditor.h"
 #include "ui/AnchorLayout.h"
 #include "ui/FindDialog.h"
@@ -428,6 +429,7 @@ void TfrmZelkatEd::bindCommands()
     bindLibraryBrowser();
     bindEditingCommands();
     bindBuildCommands();
+    bindModuleCommands();
 }
 
 void TfrmZelkatEd::FormCreate(QObject *)

@@ -6,9 +6,17 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+namespace zelkated {
+class DefinitionModules;
+struct CompletionItem;
+struct QualifiedName;
+}
+class CompletionList;
 class DocumentEditor;
 class DocumentPrinter;
 class DocumentSet;
@@ -16,6 +24,7 @@ class DocumentTab;
 class FindDialog;
 class QFileDialog;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -155,6 +164,15 @@ private:
     std::function<void()> m_stopScript;
     bool m_scriptStopped = false;
     bool m_exitAfterStop = false;
+
+    // Modules (MainWindowModules.cpp): completion. A key of these commands
+    // pressed in a document editor is taken by them and reaches nothing else.
+    void bindModuleCommands();
+    bool moduleCommandKey(DocumentEditor *editor, QKeyEvent *event);
+    std::vector<zelkated::CompletionItem> completionsFor(DocumentEditor *editor, const zelkated::QualifiedName &typed);
+    // The definition modules the documents import, each read once.
+    std::unique_ptr<zelkated::DefinitionModules> m_definitions;
+    CompletionList *m_completion = nullptr;
 
     DocumentSet *m_documents = nullptr;
     BuildController *m_builds = nullptr;

@@ -3,18 +3,10 @@
 # them out, checked by the desktop's own tools. $1 is the build folder.
 set -u
 build=$1
-for tool in desktop-file-validate xmllint update-mime-database; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "$tool is not installed: skipped"
-        exit 77
-    fi
-done
+. "$(dirname "$0")/../support/script-test.sh"
+require_tools desktop-file-validate xmllint update-mime-database
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAILED: $1"
-    exit 1
-}
 
 # A prefix with characters that the Exec line must quote.
 prefix="$work/mis \$programas"

@@ -4,12 +4,8 @@
 # $1 is the build folder. Keys reach the window through xdotool on a virtual display.
 set -u
 build=$1
-for tool in xvfb-run xdotool gm2; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "$tool is not installed: skipped"
-        exit 77
-    fi
-done
+. "$(dirname "$0")/../support/script-test.sh"
+require_tools xvfb-run xdotool gm2
 if [ -z "${IN_XVFB:-}" ]; then
     IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" sh "$0" "$@"
 fi
@@ -17,19 +13,6 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix="$work/mi editor"
-fail() {
-    echo "FAILED: $1"
-    exit 1
-}
-
-# Waits up to ten seconds, or the seconds given, for a file to appear.
-wait_for() {
-    for _ in $(seq $((${2:-10} * 5))); do
-        [ -e "$1" ] && return 0
-        sleep 0.2
-    done
-    return 1
-}
 
 # Prints the first visible window of the program other than the main one, waiting up to ten seconds.
 other_window() {
@@ -70,17 +53,7 @@ xdotool key Return
 wait_for "$work/plantilla.mod" || fail "the new document was not saved"
 cmp -s "$work/plantilla.mod" "$bin/nuevo.txt" || fail "the new document does not hold the template"
 
-# Salir, the last item of the "Archivo" menu. With no window manager, the focus left with the dialog.
-xdotool windowfocus --sync "$window"
-xdotool key alt+a Up Return
-for _ in $(seq 50); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.2
-done
-if kill -0 "$program" 2>/dev/null; then
-    kill "$program"
-    fail "Salir did not end the program"
-fi
+quit_with_salir "$window" "$program"
 [ "$bin/ZelkatEd.ini" -nt "$work/antes" ] || fail "the settings beside the program were not written"
 [ ! -e "$work/otra/ZelkatEd.ini" ] || fail "settings written in the start folder"
 grep -q "^Compilador=$bin/toolchains/gm2" "$bin/ZelkatEd.ini" || fail "settings lost the adapter"

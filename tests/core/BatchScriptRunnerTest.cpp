@@ -205,7 +205,7 @@ TEST_F(BatchScriptRunner, AScriptThatCannotBeWrittenThrowsBeforeAnythingChanges)
     fs::current_path(m_root);
     for (const auto &executable : executables) {
         SCOPED_TRACE(executable.string());
-        m_inputs.executablePath = executable.string();
+        m_inputs.buildFolder = executable.string();
         try {
             CompileModule(m_inputs);
             ADD_FAILURE() << "no error";

@@ -196,7 +196,7 @@ TEST_F(ScriptRunnerTest, AScriptThatCannotBeWrittenThrowsBeforeAnythingChanges)
     fs::current_path(m_root);
     for (const auto &executable : executables) {
         SCOPED_TRACE(executable.string());
-        m_inputs.executablePath = executable.string();
+        m_inputs.buildFolder = executable.string();
         try {
             CompileModule(m_inputs);
             ADD_FAILURE() << "no error";

@@ -258,17 +258,17 @@ TEST_F(DocumentEditorKeys, KeyDownComesFirstAndMayStopTheKey)
     EXPECT_EQ(text(), "b");
 }
 
-TEST_F(DocumentEditorKeys, WordAtCaretIsTheRunOfNonBlanks)
+TEST_F(DocumentEditorKeys, IdentifierAtCaretIsTheIdentifierUnderIt)
 {
     load("  InOut.WriteString('¿x');  ", 1, 10);
-    EXPECT_EQ(editor->wordAtCaret(), QByteArray("InOut.WriteString('\xBFx');"));
+    EXPECT_EQ(editor->identifierAtCaret(), QByteArray("WriteString"));
     key(Qt::Key_End);
     key(Qt::Key_Left);
-    EXPECT_EQ(editor->wordAtCaret(), QByteArray()) << "between blanks";
-    load("abc", 1, 4);
-    EXPECT_EQ(editor->wordAtCaret(), QByteArray("abc")) << "just after the word";
+    EXPECT_EQ(editor->identifierAtCaret(), QByteArray()) << "between blanks";
+    load("año", 1, 4);
+    EXPECT_EQ(editor->identifierAtCaret(), QByteArray("a\xF1o")) << "just after the word, accented letters included";
     key(Qt::Key_Right);
-    EXPECT_EQ(editor->wordAtCaret(), QByteArray()) << "past the end of the line";
+    EXPECT_EQ(editor->identifierAtCaret(), QByteArray()) << "past the end of the line";
 }
 
 TEST_F(DocumentEditorKeys, DoubleClickSelectsTheRunOfNonBlanks)

@@ -121,7 +121,7 @@ TEST_F(LibraryBrowserTest, EnterSearchesTextsOfTwoCharactersOrMore)
     }
 }
 
-TEST_F(LibraryBrowserTest, F1LooksUpTheWordAtTheCaret)
+TEST_F(LibraryBrowserTest, F1LooksUpTheIdentifierAtTheCaret)
 {
     struct Case {
         QString line;
@@ -135,18 +135,25 @@ TEST_F(LibraryBrowserTest, F1LooksUpTheWordAtTheCaret)
         {"x  WriteString", 2, ""},                              // blanks on both sides
         {"WriteString", 13, ""},                                // beyond the end of the line
         {"", 0, ""},
-        {"  WriteString(", 5, "WriteString"},                   // a final "(" is dropped
+        {"  WriteString(", 5, "WriteString"},                   // as the run "WriteString(" without its "("
+        {"  WriteString(", 14, "WriteString"},
         {"x;", 0, "x"},                                         // too short to search
-        {";", 0, ";"},                                          // a lone ";" stays
-        {"InOut.WriteString('x');", 3, "InOut.WriteString('x')"}, // one run of non-blanks
-        {"Foo();", 1, "Foo()"},
+        {"x;", 2, "x"},
+        // Not the run of non-blanks: the identifier under the caret.
+        {"InOut.WriteString('x');", 10, "WriteString"},
+        {"InOut.WriteString('x');", 3, "InOut"},
+        {"WriteString('Hello')", 4, "WriteString"},
+        {"Foo();", 1, "Foo"},
+        {";", 0, ""},
     };
     for (const Case &c : cases) {
         DocumentEditor *editor = documentWithCaret(c.line, c.column);
         window->lbDef->addItem("anterior");
         QTest::keyClick(editor, Qt::Key_F1, Qt::ShiftModifier);
         EXPECT_EQ(window->edFindDef->text(), c.word) << c.line.toStdString() << " at " << c.column;
-        const QStringList expected = c.word == "WriteString" ? inListingOrder({"InOut.DEF", "StrIO.def"}) : QStringList();
+        const QStringList expected = c.word == "WriteString" ? inListingOrder({"InOut.DEF", "StrIO.def"})
+                                     : c.word == "InOut"     ? QStringList{"InOut.DEF"}
+                                                             : QStringList();
         EXPECT_EQ(entries(), expected) << c.line.toStdString() << " at " << c.column;
         EXPECT_TRUE(editor->hasFocus());
         EXPECT_EQ(editor->text(), c.line) << "F1 types nothing";

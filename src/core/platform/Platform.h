@@ -23,6 +23,28 @@ std::string currentDirectory();
 bool setCurrentDirectory(const std::string &dir);
 bool deleteFile(const std::string &path);
 bool fileExists(const std::string &path);
+bool isDirectory(const std::string &path);
+
+// Whether this user may create files in the folder dir: false for a folder
+// that is missing, read-only or on a read-only file system.
+bool isWritableDirectory(const std::string &dir);
+
+// Makes the one folder path (its parent must exist), entered by this user
+// only: mode 0700 on POSIX; on Windows it takes its parent's access list.
+// False when it cannot be made or something stands at path already.
+bool makePrivateDirectory(const std::string &path);
+
+// What tells one version of a file from the next: its size and the time
+// of its last change, in the platform's own units.
+struct FileStamp {
+    long long size = 0;
+    long long modified = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+
+// The stamp of the file at path (links followed), or nullopt when there is
+// no file there.
+std::optional<FileStamp> fileStamp(const std::string &path);
 
 // Replaces target by source in one step, so a reader sees the old or the
 // new content, never a half-written file.

@@ -60,6 +60,32 @@ bool fileExists(const std::string &path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::optional<FileStamp> fileStamp(const std::string &path)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return FileStamp{static_cast<long long>(status.st_size),
+                     static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
+}
+
+bool isDirectory(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isWritableDirectory(const std::string &dir)
+{
+    // access() also answers for a read-only mount, where even root may not write.
+    return isDirectory(dir) && access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+bool makePrivateDirectory(const std::string &path)
+{
+    return mkdir(path.c_str(), 0700) == 0;
+}
+
 bool replaceFile(const std::string &source, const std::string &target)
 {
     return rename(source.c_str(), target.c_str()) == 0;

@@ -6,8 +6,21 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <io.h>
+#include <string>
 
 namespace zelkated::platform {
+
+namespace {
+
+// dir joined with name, dir possibly ending in a separator already; an empty
+// dir is the current directory.
+std::string inDirectory(const std::string &dir, const std::string &name)
+{
+    const bool ends = dir.empty() || dir.back() == '\\' || dir.back() == '/' || dir.back() == ':';
+    return ends ? dir + name : dir + '\\' + name;
+}
+
+} // namespace
 
 PathRules pathRules()
 {
@@ -52,6 +65,47 @@ bool fileExists(const std::string &path)
 {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<FileStamp> fileStamp(const std::string &path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    const auto join = [](DWORD high, DWORD low) { return static_cast<long long>((static_cast<unsigned long long>(high) << 32) | low); };
+    return FileStamp{join(data.nFileSizeHigh, data.nFileSizeLow), join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime)};
+}
+
+bool isDirectory(const std::string &path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool isWritableDirectory(const std::string &dir)
+{
+    // Access lists, not the attributes, decide who may write a folder: a file
+    // created there and gone again when closed answers without reading them.
+    if (dir.empty() || !isDirectory(dir))
+        return false;
+    for (DWORD attempt = 0; attempt < 100; ++attempt) {
+        const std::string probe = inDirectory(dir, "~zelkated-" + std::to_string(GetCurrentProcessId()) + "-"
+                                                       + std::to_string(attempt) + ".tmp");
+        const HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS)
+            return false;
+    }
+    return false;
+}
+
+bool makePrivateDirectory(const std::string &path)
+{
+    return CreateDirectoryA(path.c_str(), nullptr) != 0;
 }
 
 bool replaceFile(const std::string &source, const std::string &target)
@@ -263,18 +317,6 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
         CloseHandle(job);
     return int(code);
 }
-
-namespace {
-
-// dir joined with name, dir possibly ending in a separator already; an empty
-// dir is the current directory.
-std::string inDirectory(const std::string &dir, const std::string &name)
-{
-    const bool ends = dir.empty() || dir.back() == '\\' || dir.back() == '/' || dir.back() == ':';
-    return ends ? dir + name : dir + '\\' + name;
-}
-
-} // namespace
 
 void forEachVisibleFile(const std::string &dir, const std::function<void(std::string name)> &found)
 {

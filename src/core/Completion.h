@@ -1,0 +1,34 @@
+// The names Ctrl+Space offers: keywords, the module's own declarations, the imported modules' exports.
+#pragma once
+
+#include "core/IdentifierAtCaret.h"
+#include "core/Modula2Module.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelkated {
+
+struct CompletionItem {
+    enum class Kind { Keyword, Module, Procedure, Type, Variable, Constant };
+    std::string name;
+    Kind kind;
+    // A procedure's parameter list and result, as Modula2Declaration has it.
+    std::string parameters;
+    auto operator<=>(const CompletionItem &) const = default;
+};
+
+// The definition module of a module name, or null when none is found.
+using DefinitionLookup = std::function<const Modula2Module *(std::string_view module)>;
+
+// The items whose names start with typed.name, ignoring letter case, sorted
+// by name (ignoring case, then bytewise) without repeats. After a qualifier
+// ("InOut.Wri"): the qualifier module's exports. Otherwise: the keywords, the
+// source's module-level declarations, the imported modules' names, every
+// export of a module the source imports from (FROM M IMPORT), and for an
+// implementation module its own definition's exports.
+std::vector<CompletionItem> completions(const QualifiedName &typed, const Modula2Module &source, const DefinitionLookup &definitionOf);
+
+} // namespace zelkated

@@ -1,0 +1,56 @@
+// Modula-2 modules in the editor: Ctrl+Space completes from the keywords, the module's declarations and its imports.
+#include "ui/Uzelkated.h"
+
+#include "core/Completion.h"
+#include "core/DefinitionModules.h"
+#include "editor/DocumentEditor.h"
+#include "editor/QtBytes.h"
+#include "ui/CompletionList.h"
+#include "ui/DocumentTab.h"
+
+#include <QKeyEvent>
+
+using namespace zelkated;
+
+namespace {
+
+// The file a document editor shows, in the platform's bytes; empty while untitled.
+std::string documentPathOf(DocumentEditor *editor)
+{
+    auto *document = qobject_cast<DocumentTab *>(editor->parentWidget());
+    return document ? nativePath(document->path()) : std::string();
+}
+
+} // namespace
+
+void TfrmZelkatEd::bindModuleCommands()
+{
+    m_definitions = std::make_unique<DefinitionModules>(ZELKATED_GM2_ROOT);
+    m_completion = new CompletionList(
+        [this](DocumentEditor *editor, const QualifiedName &typed) { return completionsFor(editor, typed); }, this);
+}
+
+bool TfrmZelkatEd::moduleCommandKey(DocumentEditor *editor, QKeyEvent *event)
+{
+    if (m_completion->handleKey(editor, event))
+        return true;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Space && modifiers == Qt::ControlModifier) {
+        m_completion->open(editor);
+        return true;
+    }
+    return false;
+}
+
+std::vector<CompletionItem> TfrmZelkatEd::completionsFor(DocumentEditor *editor, const QualifiedName &typed)
+{
+    const Modula2Module source = readModula2Module(editor->documentBytes());
+    const std::string path = documentPathOf(editor);
+    const Gm2Dialect dialect = m_definitions->dialectOf(source, path);
+    // The modules read stay held until the list is made.
+    std::vector<std::shared_ptr<const Modula2Module>> held;
+    return completions(typed, source, [&](std::string_view module) {
+        held.push_back(m_definitions->definition(module, path, dialect));
+        return held.back().get();
+    });
+}

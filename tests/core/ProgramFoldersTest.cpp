@@ -1,0 +1,172 @@
+// Where the program writes its files: beside a writable executable, per-user folders otherwise.
+#include "core/ProgramFolders.h"
+
+#include "core/SettingsFile.h"
+#include "core/platform/Platform.h"
+#include "support/FileBytes.h"
+#include "support/UniqueDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+using namespace zelkated;
+namespace fs = std::filesystem;
+
+namespace {
+
+FolderFacts factsOf(std::string executable, bool writable, std::map<std::string, std::string> environment)
+{
+    return {std::move(executable), writable,
+            [environment = std::move(environment)](const std::string &name) -> std::optional<std::string> {
+                const auto it = environment.find(name);
+                return it == environment.end() ? std::nullopt : std::optional<std::string>(it->second);
+            }};
+}
+
+} // namespace
+
+TEST(ProgramFolders, ChoiceOfFolders)
+{
+    const std::map<std::string, std::string> xdg{{"HOME", "/home/ana"},
+                                                 {"XDG_CONFIG_HOME", "/home/ana/conf"},
+                                                 {"XDG_RUNTIME_DIR", "/run/user/1000"},
+                                                 {"XDG_CACHE_HOME", "/home/ana/cache"}};
+    const std::map<std::string, std::string> windows{{"APPDATA", R"(C:\Users\Ana\AppData\Roaming)"},
+                                                     {"LOCALAPPDATA", R"(C:\Users\Ana\AppData\Local)"}};
+    struct Case {
+        const char *name;
+        PathRules rules;
+        FolderFacts facts;
+        std::string settings;
+        std::string build;
+    };
+    const Case cases[] = {
+        // A folder the user can write keeps everything beside the program, whatever the environment says.
+        {"writable", PathRules::posix(), factsOf("/opt/zk/ZelkatEd", true, xdg), "/opt/zk/", "/opt/zk/"},
+        {"writable, Windows", PathRules::windows(), factsOf(R"(C:\ZK\ZELKATED.EXE)", true, windows), R"(C:\ZK\)",
+         R"(C:\ZK\)"},
+        {"read-only", PathRules::posix(), factsOf("/usr/lib/zelkated/ZelkatEd", false, xdg),
+         "/home/ana/conf/zelkated/", "/run/user/1000/zelkated/"},
+        {"read-only, no runtime folder", PathRules::posix(),
+         factsOf("/usr/lib/zelkated/ZelkatEd", false, {{"HOME", "/home/ana"}, {"XDG_CACHE_HOME", "/var/c"}}),
+         "/home/ana/.config/zelkated/", "/var/c/zelkated/"},
+        {"read-only, HOME alone", PathRules::posix(), factsOf("/usr/lib/zelkated/ZelkatEd", false, {{"HOME", "/home/ana/"}}),
+         "/home/ana/.config/zelkated/", "/home/ana/.cache/zelkated/"},
+        // Relative or empty folders are no folders: the base directory rules say to ignore them.
+        {"relative and empty variables", PathRules::posix(),
+         factsOf("/usr/lib/zelkated/ZelkatEd", false,
+                 {{"HOME", "/home/ana"}, {"XDG_CONFIG_HOME", "conf"}, {"XDG_RUNTIME_DIR", ""}, {"XDG_CACHE_HOME", "~/c"}}),
+         "/home/ana/.config/zelkated/", "/home/ana/.cache/zelkated/"},
+        {"read-only, Windows", PathRules::windows(), factsOf(R"(C:\Archivos de programa\ZK\ZELKATED.EXE)", false, windows),
+         R"(C:\Users\Ana\AppData\Roaming\ZelkatEd\)", R"(C:\Users\Ana\AppData\Local\ZelkatEd\)"},
+        {"read-only, Windows, no local folder", PathRules::windows(),
+         factsOf(R"(C:\ZK\ZELKATED.EXE)", false, {{"APPDATA", R"(\\srv\perfiles\ana)"}, {"LOCALAPPDATA", "Local"}}),
+         R"(\\srv\perfiles\ana\ZelkatEd\)", R"(\\srv\perfiles\ana\ZelkatEd\)"},
+        // With no folder of the user's to be named, the program's own stays; writing there fails as it would.
+        {"read-only, no user folder", PathRules::posix(), factsOf("/usr/lib/zelkated/ZelkatEd", false, {}),
+         "/usr/lib/zelkated/", "/usr/lib/zelkated/"},
+        // An executable that cannot be found has no folder to write.
+        {"missing", PathRules::posix(), factsOf("", false, xdg), "/home/ana/conf/zelkated/",
+         "/run/user/1000/zelkated/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramFolders folders = programFolders(c.facts, c.rules);
+        EXPECT_EQ(folders.executable, dirWithSeparator(c.facts.executablePath, c.rules));
+        EXPECT_EQ(folders.settings, c.settings);
+        EXPECT_EQ(folders.build, c.build);
+    }
+}
+
+// This process runs from its build folder, which its user can write.
+TEST(ProgramFolders, AWritableProgramFolderServesForEverything)
+{
+    const ProgramFolders folders = programFolders();
+    const std::string own = dirWithSeparator(platform::executablePath(), platform::pathRules());
+    EXPECT_EQ(folders.executable, own);
+    EXPECT_EQ(folders.settings, own);
+    EXPECT_EQ(folders.build, own);
+    EXPECT_EQ(folders.settingsFileToRead(), own + "ZelkatEd.ini");
+}
+
+class ProgramFoldersOnDisk : public testing::Test {
+protected:
+    void SetUp() override { m_root = test::makeUniqueDirectory(fs::temp_directory_path(), "zelkated-folders-"); }
+    void TearDown() override
+    {
+        for (const auto &entry : fs::recursive_directory_iterator(m_root))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(m_root);
+    }
+
+    // p as a folder ending with its separator.
+    static std::string folder(const fs::path &p) { return (p / "").string(); }
+
+    fs::path m_root;
+};
+
+TEST_F(ProgramFoldersOnDisk, WritableFolders)
+{
+    fs::create_directory(m_root / "carpeta");
+    writeFileBytes((m_root / "fichero").string(), "x");
+    EXPECT_TRUE(platform::isWritableDirectory((m_root / "carpeta").string()));
+    EXPECT_TRUE(platform::isWritableDirectory(folder(m_root / "carpeta")));
+    EXPECT_FALSE(platform::isWritableDirectory((m_root / "no-existe").string()));
+    EXPECT_FALSE(platform::isWritableDirectory((m_root / "fichero").string()));
+    // The probe leaves nothing behind.
+    EXPECT_TRUE(fs::is_empty(m_root / "carpeta"));
+#ifndef _WIN32
+    fs::permissions(m_root / "carpeta", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    if (std::ofstream(m_root / "carpeta" / "sonda"))
+        GTEST_SKIP() << "this user may create files in a read-only folder";
+    EXPECT_FALSE(platform::isWritableDirectory((m_root / "carpeta").string()));
+#endif
+}
+
+TEST_F(ProgramFoldersOnDisk, MissingFoldersAreMadeForThisUserOnly)
+{
+    const PathRules rules = platform::pathRules();
+    const fs::path deep = m_root / "a" / "b" / "c";
+    EXPECT_TRUE(makeFolders(folder(deep), rules));
+    EXPECT_TRUE(fs::is_directory(deep));
+    EXPECT_TRUE(makeFolders(deep.string(), rules)) << "an existing folder is fine";
+#ifndef _WIN32
+    for (const fs::path &made : {m_root / "a", m_root / "a" / "b", deep})
+        EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;
+#endif
+    // A file in the way, above the folder or at its place.
+    writeFileBytes((m_root / "fichero").string(), "x");
+    EXPECT_FALSE(makeFolders(folder(m_root / "fichero" / "d"), rules));
+    EXPECT_FALSE(makeFolders(folder(m_root / "fichero"), rules));
+    EXPECT_FALSE(makeFolders("", rules));
+}
+
+// A program installed where its user cannot write: the settings shipped
+// beside it are the first ones read; the user's own are written to, and
+// then read from, a folder of the user's that is made on the first save.
+TEST_F(ProgramFoldersOnDisk, ShippedSettingsAreTheFirstOnesOfAUserWhoHasNone)
+{
+    const bool windows = platform::pathRules().kind == PathRules::Kind::Windows;
+    fs::create_directory(m_root / "programa");
+    const std::string shipped = (m_root / "programa" / "ZelkatEd.ini").string();
+    writeFileBytes(shipped, "Compilador=/usr/lib/zelkated/toolchains/gm2\r\nFontSize=10\r\n");
+    const std::string userVariable = windows ? "APPDATA" : "XDG_CONFIG_HOME";
+    const fs::path userBase = m_root / "usuario";
+    const fs::path userFolder = userBase / (windows ? "ZelkatEd" : "zelkated");
+    const FolderFacts facts = factsOf((m_root / "programa" / "ZelkatEd").string(), false,
+                                      {{userVariable, userBase.string()}});
+    const ProgramFolders folders = programFolders(facts, platform::pathRules());
+    ASSERT_EQ(folders.settings, folder(userFolder));
+
+    EXPECT_EQ(folders.settingsFileToRead(), shipped);
+    ASSERT_TRUE(saveSettingsFile(folders, "FontSize=14\r\n"));
+    EXPECT_EQ(readFileBytes((userFolder / "ZelkatEd.ini").string()), "FontSize=14\r\n");
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(userFolder).permissions(), fs::perms::owner_all);
+#endif
+    EXPECT_EQ(folders.settingsFileToRead(), (userFolder / "ZelkatEd.ini").string());
+    EXPECT_EQ(readFileBytes(shipped), "Compilador=/usr/lib/zelkated/toolchains/gm2\r\nFontSize=10\r\n");
+}
