@@ -92,9 +92,14 @@ bool ScriptRunner::run(const BuildScript &script) const
     // folder can stand in for the interpreter or the terminal.
     const ScriptCommand command = m_chooser(script);
     platform::setCurrentDirectory(script.currentDirectory);
-    const auto result = platform::runAndWait(command.argv, command.input);
+    const auto result = platform::runAndWait(command.argv, command.input, m_stop.get());
     platform::deleteFile(script.fileName);
     return result.has_value();
+}
+
+void ScriptRunner::stop() const
+{
+    m_stop->request();
 }
 
 } // namespace zelkated

@@ -9,7 +9,6 @@
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentText.h"
 #include "editor/QtBytes.h"
-#include "ui/BusyWait.h"
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
 #include "ui/Uparam.h"
@@ -18,6 +17,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -27,6 +27,9 @@
 using namespace zelkated;
 
 namespace {
+
+// The pane's last line after a script the user stopped.
+const QString StoppedLine = QStringLiteral("Detenido por el usuario.");
 
 // The column unit of the toolchain's messages: tabs are shown up to the
 // next multiple of eight, as the compiler counts them.
@@ -61,19 +64,19 @@ int characterColumn(const DocumentEditor *editor, int line, int column)
 
 } // namespace
 
-BuildController::BuildController(DocumentSet *documents, QPlainTextEdit *pane, QObject *parent)
+BuildController::BuildController(DocumentSet *documents, QPlainTextEdit *pane, ScriptWaiter waiter, QObject *parent)
     : QObject(parent)
     , m_documents(documents)
     , m_pane(pane)
+    , m_waiter(std::move(waiter))
 {
     connect(m_documents, &DocumentSet::opened, this, &BuildController::markDocument);
 }
 
-bool BuildController::runScript(const std::function<bool()> &script)
+BuildController::ScriptOutcome BuildController::runScript(const QString &doing,
+                                                          const std::function<bool(const ScriptRunner &)> &script)
 {
-    bool started = false;
-    waitWhileBusy([&] { started = script(); });
-    return started;
+    return m_waiter(doing, script);
 }
 
 void BuildController::compileOrLink(Step step, const QString &path, const std::string &compilerDir)
@@ -92,7 +95,18 @@ void BuildController::compileOrLink(Step step, const QString &path, const std::s
         reportNoCapture();
         return;
     }
-    if (!runScript([&] { return step == Step::Compile ? CompileModule(inputs) : LinkModule(inputs); })) {
+    const QString doing = step == Step::Compile ? "Compilando " + QFileInfo(path).fileName() + "..."
+                                                : QString("Enlazando...");
+    const ScriptOutcome outcome = runScript(doing, [&](const ScriptRunner &runner) {
+        return step == Step::Compile ? CompileModule(inputs, runner) : LinkModule(inputs, runner);
+    });
+    // A stopped script's capture holds what the tools wrote so far, and is
+    // read and deleted as after an end.
+    const auto sayStopped = qScopeGuard([&] {
+        if (outcome.stopped)
+            m_pane->appendPlainText(StoppedLine);
+    });
+    if (!outcome.started) {
         m_pane->appendPlainText("Error al llamar al compilador");
         return;
     }
@@ -109,8 +123,13 @@ void BuildController::compileOrLink(Step step, const QString &path, const std::s
 void BuildController::run(const QString &path, const std::string &compilerDir)
 {
     const ScriptInputs inputs = scriptInputs(path, compilerDir);
-    // Whether the interpreter started is not shown: a run reports nothing.
-    runScript([&] { return RunModule(inputs); });
+    const QString module = fromNativePath(ModuleName(inputs.sourcePath, platform::pathRules()));
+    // Whether the interpreter started is not shown: a run reports nothing
+    // but a stop.
+    const ScriptOutcome outcome = runScript("Ejecutando " + module + "...",
+                                            [&](const ScriptRunner &runner) { return RunModule(inputs, runner); });
+    if (outcome.stopped)
+        m_pane->appendPlainText(StoppedLine);
 }
 
 void BuildController::showCapture(std::string_view capture)

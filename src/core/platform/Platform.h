@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/PathRules.h"
+#include "core/StopRequest.h"
 
 #include <cstdio>
 #include <functional>
@@ -158,7 +159,14 @@ enum class StandardInput { Inherit, Null };
 // Starts program with the arguments in the current directory with this
 // process's environment, and waits for it: its exit code, or nullopt when it
 // cannot be started (any exit code, -1 included, means it ran).
-std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input = StandardInput::Inherit);
+// The program and everything it starts form a group of their own (POSIX: a
+// new session; Windows: a job object), which a request on stop ends as a
+// whole: POSIX asks the group politely (SIGTERM) and forces what is left of
+// it (SIGKILL) when StopGrace has passed, Windows ends the job at once. The
+// call returns as soon as the program itself has ended; the forced end of
+// the rest follows in the background, and at once when this process exits.
+std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input = StandardInput::Inherit,
+                              StopRequest *stop = nullptr);
 
 // The information sound, given when a search finds nothing. Replaceable, so
 // that a test can observe it and the application can give the toolkit's bell

@@ -5,12 +5,17 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char **environ;
@@ -258,6 +263,81 @@ std::optional<std::string> findInPath(const std::string &name)
 
 namespace {
 
+// Stopped groups waiting for their forced end. Each leader is left unreaped
+// until then: its number is the group's, and so it cannot pass to another
+// process meanwhile, and the forced signal reaches only what the program
+// started. When this process exits, every pending group is forced at once.
+class ForcedEnds
+{
+public:
+    ~ForcedEnds()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_wake.notify_all();
+        if (m_worker.joinable())
+            m_worker.join();
+    }
+
+    void add(pid_t leader)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_pending.push_back({leader, std::chrono::steady_clock::now() + StopGrace});
+            if (!m_worker.joinable())
+                m_worker = std::thread([this] { work(); });
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    struct Pending {
+        pid_t leader;
+        std::chrono::steady_clock::time_point due;
+    };
+
+    // Entries are added with one grace, so the first is always due first.
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_closing || !m_pending.empty()) {
+            if (m_pending.empty()) {
+                m_wake.wait(lock);
+                continue;
+            }
+            const Pending next = m_pending.front();
+            if (!m_closing && std::chrono::steady_clock::now() < next.due) {
+                m_wake.wait_until(lock, next.due);
+                continue;
+            }
+            m_pending.pop_front();
+            lock.unlock();
+            kill(-next.leader, SIGKILL);
+            while (waitpid(next.leader, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Pending> m_pending;
+    bool m_closing = false;
+    std::thread m_worker;
+};
+
+ForcedEnds &forcedEnds()
+{
+    static ForcedEnds ends;
+    return ends;
+}
+
+} // namespace
+
+namespace {
+
 // The start time in /proc/<id>/stat (clock ticks after boot), or nullopt
 // when the process is gone or has ended and waits to be reaped. 0 where the
 // system has no /proc.
@@ -311,7 +391,7 @@ bool isRunning(const ProcessIdentity &process)
     return kill(pid_t(process.id), 0) == 0 || errno == EPERM;
 }
 
-std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input)
+std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input, StopRequest *stop)
 {
     if (argv.empty())
         return std::nullopt;
@@ -324,20 +404,38 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     posix_spawn_file_actions_init(&actions);
     if (input == StandardInput::Null)
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // A session of its own makes the program a group that can be ended as a
+    // whole; nor do the keys of a terminal the editor was started from reach it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t pid = 0;
-    const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int started = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
         return std::nullopt;
 
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return std::nullopt;
+    // The leader stays unreaped while a stop can come, so the group's number
+    // is still ours when it does; after a stop the forced end reaps it.
+    bool stopped = false;
+    if (stop) {
+        stop->onRequest([&] {
+            kill(-pid, SIGTERM);
+            forcedEnds().add(pid);
+            stopped = true;
+        });
     }
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    siginfo_t info{};
+    while (waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    if (stop)
+        stop->onRequest({});
+    if (!stopped) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
 }
 
 void forEachVisibleFile(const std::string &dir, const std::function<void(std::string name)> &found)

@@ -295,6 +295,13 @@ std::optional<std::string> findInPath(const std::string &name)
 
 namespace {
 
+// The exit code of a program ended by a stop, as cmd reports Ctrl+C.
+constexpr UINT StoppedExitCode = 0xC000013A;
+
+} // namespace
+
+namespace {
+
 // The creation time of an open process, in 100 ns steps since 1601.
 unsigned long long creationTime(HANDLE process)
 {
@@ -326,7 +333,7 @@ bool isRunning(const ProcessIdentity &process)
     return running;
 }
 
-std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input)
+std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input, StopRequest *stop)
 {
     if (argv.empty())
         return std::nullopt;
@@ -349,17 +356,39 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
         startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     }
     PROCESS_INFORMATION process{};
+    // Started suspended, so that it is in its job before it can start anything.
     const BOOL started = CreateProcessA(argv[0].c_str(), commandLine.data(), nullptr, nullptr,
-                                        input == StandardInput::Null, 0, nullptr, nullptr, &startup, &process);
+                                        input == StandardInput::Null, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                                        &process);
     if (nul != INVALID_HANDLE_VALUE)
         CloseHandle(nul);
     if (!started)
         return std::nullopt;
+    // A job of its own holds the program and whatever it starts. Where none
+    // can be had (a job that allows no other), a stop ends the program alone.
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    if (job && !AssignProcessToJobObject(job, process.hProcess)) {
+        CloseHandle(job);
+        job = nullptr;
+    }
+    ResumeThread(process.hThread);
+
+    // The handles stay open until the stop can come no more.
+    if (stop) {
+        stop->onRequest([&] {
+            if (!job || !TerminateJobObject(job, StoppedExitCode))
+                TerminateProcess(process.hProcess, StoppedExitCode);
+        });
+    }
     WaitForSingleObject(process.hProcess, INFINITE);
+    if (stop)
+        stop->onRequest({});
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    if (job)
+        CloseHandle(job);
     return int(code);
 }
 
