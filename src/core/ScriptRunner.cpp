@@ -98,10 +98,15 @@ bool ScriptRunner::run(const BuildScript &script, std::string *interpreterErrors
     // folder can stand in for the interpreter or the terminal.
     const ScriptCommand command = m_chooser(script);
     platform::setCurrentDirectory(script.currentDirectory);
-    const auto result =
-        platform::runAndWait(command.argv, command.input, script.needsWindow ? nullptr : interpreterErrors);
+    const auto result = platform::runAndWait(command.argv, command.input, m_stop.get(),
+                                             script.needsWindow ? nullptr : interpreterErrors);
     platform::deleteFile(script.fileName);
     return result.has_value();
+}
+
+void ScriptRunner::stop() const
+{
+    m_stop->request();
 }
 
 } // namespace zelkated

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "core/BuildScript.h"
+#include "core/StopRequest.h"
 #include "core/platform/Platform.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,8 +53,14 @@ public:
     // "cd") collected there, as a console would have shown it.
     bool run(const BuildScript &script, std::string *interpreterErrors = nullptr) const;
 
+    // From any thread: ends the script under way with all it started (see
+    // platform::runAndWait), and run() goes on as after its end. A script
+    // run later by this runner, or by a copy of it, is ended at once.
+    void stop() const;
+
 private:
     CommandChooser m_chooser;
+    std::shared_ptr<StopRequest> m_stop = std::make_shared<StopRequest>();
 };
 
 } // namespace zelkated

@@ -9,7 +9,6 @@
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentText.h"
 #include "editor/QtBytes.h"
-#include "ui/BusyWait.h"
 #include "ui/CapturePane.h"
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
@@ -19,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -28,6 +28,9 @@
 using namespace zelkated;
 
 namespace {
+
+// The pane's last line after a script the user stopped.
+const QString StoppedLine = QStringLiteral("Detenido por el usuario.");
 
 // The column unit of the toolchain's messages: tabs are shown up to the
 // next multiple of eight, as the compiler counts them.
@@ -82,19 +85,19 @@ int characterColumn(const DocumentEditor *editor, int line, int column)
 
 } // namespace
 
-BuildController::BuildController(DocumentSet *documents, QPlainTextEdit *pane, QObject *parent)
+BuildController::BuildController(DocumentSet *documents, QPlainTextEdit *pane, ScriptWaiter waiter, QObject *parent)
     : QObject(parent)
     , m_documents(documents)
     , m_pane(pane)
+    , m_waiter(std::move(waiter))
 {
     connect(m_documents, &DocumentSet::opened, this, &BuildController::markDocument);
 }
 
-bool BuildController::runScript(const std::function<bool()> &script)
+BuildController::ScriptOutcome BuildController::runScript(const QString &doing,
+                                                          const std::function<bool(const ScriptRunner &)> &script)
 {
-    bool started = false;
-    waitWhileBusy([&] { started = script(); });
-    return started;
+    return m_waiter(doing, script);
 }
 
 void BuildController::compileOrLink(Step step, const QString &path, const std::string &compilerDir)
@@ -113,11 +116,20 @@ void BuildController::compileOrLink(Step step, const QString &path, const std::s
         reportNoCapture();
         return;
     }
+    const QString doing = step == Step::Compile ? "Compilando " + QFileInfo(path).fileName() + "..."
+                                                : QString("Enlazando...");
     std::string interpreterErrors;
-    if (!runScript([&] {
-            return step == Step::Compile ? CompileModule(inputs, ScriptRunner(), &interpreterErrors)
-                                         : LinkModule(inputs, ScriptRunner(), &interpreterErrors);
-        })) {
+    const ScriptOutcome outcome = runScript(doing, [&](const ScriptRunner &runner) {
+        return step == Step::Compile ? CompileModule(inputs, runner, &interpreterErrors)
+                                     : LinkModule(inputs, runner, &interpreterErrors);
+    });
+    // A stopped script's capture holds what the tools wrote so far, and is
+    // read and deleted as after an end.
+    const auto sayStopped = qScopeGuard([&] {
+        if (outcome.stopped)
+            m_pane->appendPlainText(StoppedLine);
+    });
+    if (!outcome.started) {
         m_pane->appendPlainText("Error al llamar al compilador");
         return;
     }
@@ -144,20 +156,13 @@ void BuildController::compileOrLink(Step step, const QString &path, const std::s
 void BuildController::run(const QString &path, const std::string &compilerDir)
 {
     const ScriptInputs inputs = scriptInputs(path, compilerDir);
-    // Whether the interpreter started is not shown: a run reports nothing.
-    runScript([&] { return RunModule(inputs); });
-}
-
-void BuildController::showCapture(std::string_view capture)
-{
-    // Read as a document is, up to its first NUL, and added in one piece: an
-    // empty pane takes an empty line appended on its own for no line at all,
-    // so a leading empty line would be lost.
-    const std::string_view bytes = capture.substr(0, capture.find('\0'));
-    const EditorText text = editorTextFromFile(bytes);
-    if (!text.noLines)
-        m_pane->appendPlainText(QString::fromStdString(text.utf8));
-    takeDiagnostics(bytes);
+    const QString module = fromNativePath(ModuleName(inputs.sourcePath, platform::pathRules()));
+    // Whether the interpreter started is not shown: a run reports nothing
+    // but a stop.
+    const ScriptOutcome outcome = runScript("Ejecutando " + module + "...",
+                                            [&](const ScriptRunner &runner) { return RunModule(inputs, runner); });
+    if (outcome.stopped)
+        m_pane->appendPlainText(StoppedLine);
 }
 
 void BuildController::takeDiagnostics(std::string_view capture)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Diagnostic.h"
+#include "core/ScriptRunner.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,22 +24,31 @@ class BuildController : public QObject
 public:
     enum class Step { Compile, Link };
 
+    // How a script ended: whether its interpreter started, and whether the
+    // user stopped it.
+    struct ScriptOutcome {
+        bool started = false;
+        bool stopped = false;
+    };
+    // Runs script with a runner of its own while the window waits, doing
+    // telling the user what runs.
+    using ScriptWaiter = std::function<ScriptOutcome(
+        const QString &doing, const std::function<bool(const zelkated::ScriptRunner &)> &script)>;
+
     // pane is the messages pane: it shows each compile's or link's output.
-    BuildController(DocumentSet *documents, QPlainTextEdit *pane, QObject *parent = nullptr);
+    BuildController(DocumentSet *documents, QPlainTextEdit *pane, ScriptWaiter waiter, QObject *parent = nullptr);
 
     // Clears the pane and the last build's diagnostics with their marks, runs
     // the step's script on the source at path with the toolchain in
     // compilerDir, and shows what it captured: its lines in the pane, its
     // diagnostics marked in every document they name, the first error's line
     // in view. The pane says so when the interpreter cannot be started or
-    // the capture cannot be read.
+    // the capture cannot be read, and ends with a line saying so when the
+    // user stopped the script (after what it captured so far).
     void compileOrLink(Step step, const QString &path, const std::string &compilerDir);
-    // Runs the module at path with the run parameters; reports nothing.
+    // Runs the module at path with the run parameters; reports nothing but a stop.
     void run(const QString &path, const std::string &compilerDir);
 
-    // A capture's lines added to the pane, and its diagnostics taken as the
-    // build's; the first error's line is brought into view.
-    void showCapture(std::string_view capture);
     // The build's diagnostics, in place of the last ones: those of every
     // document that is open or opens later are marked there, until the next
     // compile or link.
@@ -67,7 +77,7 @@ private:
     };
 
     // The one place the build scripts run, waited for with the window painting.
-    bool runScript(const std::function<bool()> &script);
+    ScriptOutcome runScript(const QString &doing, const std::function<bool(const zelkated::ScriptRunner &)> &script);
     // The capture's diagnostics taken as the build's, the first error's
     // line brought into view.
     void takeDiagnostics(std::string_view capture);
@@ -80,6 +90,7 @@ private:
 
     DocumentSet *m_documents;
     QPlainTextEdit *m_pane;
+    ScriptWaiter m_waiter;
     // The folder, with its separator, of the module built last: relative
     // file names in the messages are found there.
     std::string m_buildDir;

@@ -1,4 +1,4 @@
-// The main window's build commands: compile, link, run, the run parameters, and the ways from a message to its source.
+// The main window's build commands: compile, link, run and their stop, the run parameters, and the ways from a message to its source.
 #include "ui/Uzelkated.h"
 
 #include "core/platform/Platform.h"
@@ -6,10 +6,15 @@
 #include "ui/BusyWait.h"
 #include "ui/DocumentTab.h"
 #include "ui/EventHook.h"
+#include "ui/StatusBar.h"
 #include "ui/Uparam.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextBlock>
 
 QString TfrmZelkatEd::pathToBuild(QObject *sender)
@@ -46,6 +51,50 @@ void TfrmZelkatEd::tbRunClick(QObject *sender)
     m_builds->run(path, CompilerDir);
 }
 
+void TfrmZelkatEd::DetenerClick(QObject *)
+{
+    if (!m_stopScript)
+        return;
+    m_scriptStopped = true;
+    m_stopScript();
+}
+
+BuildController::ScriptOutcome TfrmZelkatEd::runWhileBusy(const QString &doing,
+                                                          const std::function<bool(const zelkated::ScriptRunner &)> &script)
+{
+    const zelkated::ScriptRunner runner;
+    BuildController::ScriptOutcome outcome;
+    const QString message = m_statusBar->panelText(3);
+    m_statusBar->setPanelText(3, doing);
+    m_scriptStopped = false;
+    m_exitAfterStop = false;
+    m_stopScript = [&runner] { runner.stop(); };
+    const auto done = qScopeGuard([&] {
+        m_stopScript = nullptr;
+        // The panel says what runs only while it runs.
+        m_statusBar->setPanelText(3, message);
+        // Queued: the exit comes once the caller's handler has finished.
+        if (m_exitAfterStop)
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+    waitWhileBusy([&] { outcome.started = script(runner); },
+                  {this, findChild<QAction *>("miDetener"), [this] { askStopAndExit(); }});
+    outcome.stopped = m_scriptStopped;
+    return outcome;
+}
+
+void TfrmZelkatEd::askStopAndExit()
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    "Hay una orden en curso. ¿Detenerla y salir?", QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("StopAndExit");
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() != QMessageBox::Yes)
+        return;
+    m_exitAfterStop = true;
+    DetenerClick(this);
+}
+
 void TfrmZelkatEd::Parmetros2Click(QObject *)
 {
     if (!frmParams)
@@ -69,7 +118,9 @@ void TfrmZelkatEd::Erroranterior1Click(QObject *)
 
 void TfrmZelkatEd::bindBuildCommands()
 {
-    m_builds = new BuildController(m_documents, memMensajes, this);
+    m_builds = new BuildController(
+        m_documents, memMensajes,
+        [this](const QString &doing, const auto &script) { return runWhileBusy(doing, script); }, this);
     // A double-click on a line with no position goes on to the pane.
     new EventHook(memMensajes->viewport(), [this](QEvent *event) {
         if (event->type() != QEvent::MouseButtonDblClick)

@@ -1,15 +1,16 @@
 // The main window: owner of every control, and of the commands they run.
 #pragma once
 
+#include "ui/BuildController.h"
 #include "ui/Lazy.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-class BuildController;
 namespace zelkated {
 class DefinitionModules;
 struct CompletionItem;
@@ -102,6 +103,8 @@ public slots:
     // Build and run (MainWindowBuild.cpp)
     void tbCompLinkClick(QObject *sender);
     void tbRunClick(QObject *sender);
+    // Ends the script under way, while the window waits for it.
+    void DetenerClick(QObject *sender);
     void Parmetros2Click(QObject *sender);
     // The next and the previous diagnostic of the last compile or link; a
     // beep when there is none.
@@ -151,6 +154,16 @@ private:
     DocumentPrinter *makeSynEditPrint();
     // Build and run (MainWindowBuild.cpp)
     void bindBuildCommands();
+    // Runs a script while the window waits, panel 3 telling what runs; Esc
+    // and "Detener" stop it, a close request asks whether to stop it and
+    // exit. The exit follows once the command's handler is done.
+    BuildController::ScriptOutcome runWhileBusy(const QString &doing,
+                                                const std::function<bool(const zelkated::ScriptRunner &)> &script);
+    void askStopAndExit();
+    // The stop of the script under way; empty while none runs.
+    std::function<void()> m_stopScript;
+    bool m_scriptStopped = false;
+    bool m_exitAfterStop = false;
 
     // Modules (MainWindowModules.cpp): completion. A key of these commands
     // pressed in a document editor is taken by them and reaches nothing else.

@@ -5,20 +5,18 @@
 
 #include "core/BuildSandbox.h"
 #include "support/FileBytes.h"
+#include "support/NeverEnding.h"
 #include "support/SavedVariables.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <optional>
 
 using namespace zelkated;
 using namespace zelkated::test;
 namespace fs = std::filesystem;
-
-namespace {
-
-} // namespace
 
 // A temporary tree: exe/ (our executable's folder, where comp.tmp lands),
 // tools/ (the fake toolchain), the library and the source folder; every
@@ -73,7 +71,7 @@ protected:
 
     fs::path capture() const { return m_root / "exe" / "comp.tmp"; }
 
-    SavedVariables m_variables{"ZELKATED_FAKE_TOOL_LOG", "M2LIB", "COMSPEC", "PATH"};
+    SavedVariables m_variables{"ZELKATED_FAKE_TOOL_LOG", "ZELKATED_FAKE_TOOL_FOREVER", "M2LIB", "COMSPEC", "PATH"};
     fs::path m_log, m_src;
     std::string m_module;
     ScriptInputs m_inputs;
@@ -247,4 +245,24 @@ TEST_F(BatchScriptRunner, TheInterpretersOwnErrorsAreCollected)
     EXPECT_TRUE(CompileModule(m_inputs, ScriptRunner(), &errors));
     EXPECT_FALSE(errors.empty());
     EXPECT_FALSE(fs::exists(m_log));
+}
+
+// A stop ends the script's job: the interpreter, the tool that never ends and
+// the copy of itself that it started; the command goes on as after an end.
+TEST_F(BatchScriptRunner, AStopEndsTheJobWithEverythingInIt)
+{
+    const fs::path idsFile = m_root / "ids";
+    platform::setEnvironmentVariable("ZELKATED_FAKE_TOOL_FOREVER", idsFile.string());
+    const ScriptRunner runner;
+    auto started = std::async(std::launch::async, [&] { return CompileModule(m_inputs, runner); });
+    std::vector<long> ids = recordedIds(idsFile.string());
+    const EndsWhatIsLeft cleanup(ids);
+    ASSERT_EQ(ids.size(), 2u);
+
+    runner.stop();
+    ASSERT_EQ(started.wait_for(StopGrace), std::future_status::ready);
+    EXPECT_TRUE(started.get());
+    EXPECT_EQ(stillRunningAfter(ids, std::chrono::seconds(5)), std::vector<long>());
+    EXPECT_EQ(readFileBytes(capture().string()), "GENMAKE.EXE HOLA\r\n");
+    EXPECT_FALSE(fs::exists(m_root / "exe" / "temp.bat"));
 }

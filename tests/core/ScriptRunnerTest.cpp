@@ -3,10 +3,12 @@
 
 #include "core/BuildSandbox.h"
 #include "support/FileBytes.h"
+#include "support/NeverEnding.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <map>
 
 using namespace zelkated;
@@ -273,4 +275,62 @@ TEST_F(ScriptRunnerTest, ALinkAtTheScriptsNameLeavesItsTargetUntouched)
     }
     EXPECT_EQ(readFileBytes(m_log.string()), logEntry("GENMAKE.EXE", "HOLA") + logEntry("M2COMP.exe", "HOLA /m")
                                                  + logEntry("GENMAKE.EXE", "HOLA") + logEntry("M2COMP.exe", "HOLA /m"));
+}
+
+// Each command stopped while a program of it never ends: the command goes on
+// as after an end (the capture keeps what was written, the script is
+// deleted) without waiting for the grace, and nothing the script started
+// runs once the grace has passed, not even what ignored the polite request.
+TEST_F(ScriptRunnerTest, AStopEndsEverythingTheScriptStartedAndTheCommandGoesOn)
+{
+    using Command = bool (*)(const ScriptInputs &, const ScriptRunner &);
+    struct Case {
+        const char *name;
+        Command command;
+        fs::path program;
+        const char *child;
+        const char *capture; // null: the command captures nothing
+    };
+    const Case cases[] = {
+        {"compile", CompileModule, m_root / "tools" / "M2COMP.exe", SleepsForever, "GENMAKE.EXE HOLA\nparcial\n"},
+        {"link", LinkModule, m_root / "tools" / "M2LINK.exe", IgnoresThePoliteRequest, "parcial\n"},
+        {"run", RunModule, m_src / "HOLA", IgnoresThePoliteRequest, nullptr},
+    };
+    const fs::path capture = m_root / "exe" / "comp.tmp";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path idsFile = m_root / (std::string(c.name) + ".ids");
+        writeProgram(c.program, neverEnding(c.child, idsFile.string()));
+        const ScriptRunner runner;
+        auto started = std::async(std::launch::async, [&] { return c.command(m_inputs, runner); });
+        std::vector<long> ids = recordedIds(idsFile.string());
+        const EndsWhatIsLeft cleanup(ids);
+        ASSERT_EQ(ids.size(), 3u);
+
+        runner.stop();
+        ASSERT_EQ(started.wait_for(StopGrace), std::future_status::ready);
+        EXPECT_TRUE(started.get());
+        if (c.child == IgnoresThePoliteRequest) {
+            EXPECT_TRUE(isRunning(ids[0])) << "the command waited for the forced end";
+        }
+        EXPECT_EQ(stillRunningAfter(ids, StopGrace + std::chrono::seconds(3)), std::vector<long>());
+        if (c.capture) {
+            EXPECT_EQ(readFileBytes(capture.string()), c.capture);
+        }
+        EXPECT_FALSE(fs::exists(m_root / "exe" / "temp.sh"));
+        EXPECT_FALSE(fs::exists(m_src / "temp.sh"));
+    }
+}
+
+// A stop can come before the script has started: it is then ended at once.
+TEST_F(ScriptRunnerTest, ARunnerStoppedBeforehandEndsItsScriptAtOnce)
+{
+    const fs::path idsFile = m_root / "genmake.ids";
+    writeProgram(m_root / "tools" / "GENMAKE.EXE", neverEnding(SleepsForever, idsFile.string()));
+    const ScriptRunner runner;
+    runner.stop();
+    auto started = std::async(std::launch::async, [&] { return CompileModule(m_inputs, runner); });
+    ASSERT_EQ(started.wait_for(StopGrace), std::future_status::ready);
+    EXPECT_TRUE(started.get());
+    EXPECT_FALSE(fs::exists(m_root / "exe" / "temp.sh"));
 }

@@ -2,15 +2,18 @@
 #include "MainWindowFixture.h"
 
 #include "core/LibraryPath.h"
+#include "core/StopRequest.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
 #include "support/FileBytes.h"
 #include "support/ModalAnswerer.h"
+#include "support/NeverEnding.h"
 #include "support/SavedVariables.h"
 #include "ui/BuildController.h"
 #include "ui/BusyWait.h"
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
+#include "ui/StatusBar.h"
 #include "ui/Uparam.h"
 
 #include <QDir>
@@ -26,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolBar>
 
 #include <sys/stat.h>
 
@@ -147,6 +151,21 @@ protected:
     }
 
     void setPane(const QString &text) { window->memMensajes->setPlainText(text); }
+
+    // Runs then from within the wait for a script, as soon as a
+    // never-ending program of it has recorded its process ids.
+    void whenRecorded(const QString &idsFile, std::function<void()> then)
+    {
+        auto *poll = new QTimer(window.get());
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, idsFile, then = std::move(then)] {
+            if (!QFile::exists(idsFile))
+                return;
+            poll->stop();
+            poll->deleteLater();
+            then();
+        });
+        poll->start(20);
+    }
 
     void doubleClickPaneLine(int line)
     {
@@ -442,6 +461,7 @@ TEST_F(BuildCommandsTest, WhileAScriptRunsTheWindowPaintsAndNothingReenters)
     PaintsWhileBusy paints;
     window->memMensajes->viewport()->installEventFilter(&paints);
     bool timerRanWhileBusy = false;
+    answerer.pressButton(QMessageBox::No);
     QTimer::singleShot(200, window.get(), [&] {
         timerRanWhileBusy = isWaitingWhileBusy();
         window->memMensajes->viewport()->update();
@@ -485,6 +505,121 @@ TEST_F(BuildCommandsTest, InputGivenWhileBusyIsDiscardedNotReplayed)
     // Afterwards the window takes input again.
     QTest::keyClick(editor, Qt::Key_F7);
     EXPECT_EQ(calls(), "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\nGENMAKE.EXE Hola\nM2COMP.exe Hola /m\n");
+}
+
+// Compile, link and run stopped by Esc while a program of theirs never ends
+// (or leaves a child that ignores the polite request): the pane gets what
+// was written and the line, the capture and the script go as after an end,
+// nothing the script started is left, and the keys and clicks given
+// meanwhile change nothing.
+TEST_F(BuildCommandsTest, EscStopsAScriptThatNeverEndsAndAllItStarted)
+{
+    DocumentTab *hola = open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    const QString text = hola->editor()->text();
+    writeFileBytes(compiler("GENMAKE.EXE.out").toStdString(), "dependencias\n");
+    window->statusPanels()->setPanelText(3, "mensaje anterior");
+    const QString stopped = "Detenido por el usuario.";
+    struct Case {
+        const char *command;
+        QString program;
+        const char *child;
+        QString doing;
+        QStringList pane;
+    };
+    const Case cases[] = {
+        {"tbCompile", compiler("M2COMP.exe.sh"), zelkated::test::SleepsForever, "Compilando Hola.mod...",
+         {"dependencias", "parcial", stopped}},
+        {"Enlazar1", compiler("M2LINK.exe.sh"), zelkated::test::IgnoresThePoliteRequest, "Enlazando...",
+         {"parcial", stopped}},
+        {"tbRun", source("Hola"), zelkated::test::IgnoresThePoliteRequest, "Ejecutando Hola...",
+         {"anterior", stopped}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        const QString idsFile = root.filePath(QString(c.command) + ".ids");
+        writeExecutable(c.program, "#!/bin/sh\n" + zelkated::test::neverEnding(c.child, idsFile.toStdString()));
+        setPane("anterior");
+        QString panelWhileBusy;
+        bool onlyStopEnabled = false;
+        whenRecorded(idsFile, [&] {
+            panelWhileBusy = window->statusPanels()->panelText(3);
+            onlyStopEnabled = action("miDetener")->isEnabled() && !action("Compilar2")->isEnabled()
+                              && !action("tbNew")->isEnabled() && action("Compilar1")->isEnabled();
+            QTest::keyClicks(hola->editor(), "xyz");
+            QTest::keyClick(hola->editor(), Qt::Key_F7);
+            QTest::mouseClick(window->ToolBar->widgetForAction(action("tbNew")), Qt::LeftButton);
+            QTest::keyClick(hola->editor(), Qt::Key_Escape);
+        });
+        run(c.command);
+        std::vector<long> ids = zelkated::test::recordedIds(idsFile.toStdString());
+        const zelkated::test::EndsWhatIsLeft cleanup(ids);
+
+        EXPECT_EQ(panelWhileBusy, c.doing);
+        EXPECT_TRUE(onlyStopEnabled);
+        EXPECT_EQ(paneLines(), c.pane);
+        EXPECT_EQ(window->statusPanels()->panelText(3), "mensaje anterior");
+        EXPECT_FALSE(action("miDetener")->isEnabled());
+        EXPECT_TRUE(action("Compilar2")->isEnabled());
+        EXPECT_FALSE(QFile::exists(capturePath()));
+        EXPECT_FALSE(QFile::exists(besideExecutable("temp.sh")));
+        EXPECT_FALSE(QFile::exists(source("temp.sh")));
+        EXPECT_EQ(zelkated::test::stillRunningAfter(ids, zelkated::StopGrace + std::chrono::seconds(3)),
+                  std::vector<long>());
+        QFile::remove(c.program);
+    }
+    EXPECT_EQ(window->PageControl->count(), 1);
+    EXPECT_EQ(hola->editor()->text(), text);
+    EXPECT_FALSE(hola->editor()->isModified());
+    EXPECT_EQ(calls(), "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\nM2LINK.exe Hola /k\n");
+    // Nothing was left queued, and the window takes keys again.
+    QTest::keyClick(hola->editor(), 'a');
+    EXPECT_EQ(hola->editor()->text(), "a" + text);
+}
+
+// A close request while a script runs asks; No keeps the window and the
+// script, Yes stops the script and goes on with the usual exit, whose save
+// questions come after the stopped command has finished.
+TEST_F(BuildCommandsTest, ACloseRequestWhileBusyAsksWhetherToStopAndExit)
+{
+    DocumentTab *pila = open("Pila.mod", "MODULE Pila;\nEND Pila.\n");
+    pila->editor()->setModified(true);
+    DocumentTab *hola = open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    const QString idsFile = root.filePath("ids");
+    writeExecutable(compiler("M2COMP.exe.sh"),
+                    "#!/bin/sh\n" + zelkated::test::neverEnding(zelkated::test::SleepsForever, idsFile.toStdString()));
+    const QString question = QString::fromUtf8("Hay una orden en curso. ¿Detenerla y salir?");
+    const auto seenBefore = answerer.seen().size();
+    const auto seen = [&](int i) { return answerer.seen().value(seenBefore + i); };
+
+    answerer.pressButton(QMessageBox::No);
+    bool busyAfterNo = false;
+    whenRecorded(idsFile, [&] {
+        window->close();
+        busyAfterNo = isWaitingWhileBusy() && window->isVisible();
+        QTest::keyClick(hola->editor(), Qt::Key_Escape);
+    });
+    run("tbCompile");
+    EXPECT_TRUE(busyAfterNo);
+    EXPECT_EQ(answerer.seen().size(), seenBefore + 1);
+    EXPECT_EQ(seen(0).text, question);
+    QTest::qWait(50);
+    EXPECT_TRUE(window->isVisible());
+
+    QFile::remove(idsFile);
+    answerer.pressButton(QMessageBox::Yes);
+    answerer.pressButton(QMessageBox::No);
+    whenRecorded(idsFile, [&] { window->close(); });
+    action("tbCompile")->trigger();
+    EXPECT_EQ(paneLines(), (QStringList{"parcial", "Detenido por el usuario."}));
+    QTRY_VERIFY(!window->isVisible());
+    EXPECT_TRUE(answerer.done());
+    EXPECT_EQ(answerer.seen().size(), seenBefore + 3);
+    EXPECT_EQ(seen(1).text, question);
+    EXPECT_EQ(seen(2).objectName, "ConfirmSave");
+    std::vector<long> ids = zelkated::test::recordedIds(idsFile.toStdString());
+    const zelkated::test::EndsWhatIsLeft cleanup(ids);
+    EXPECT_EQ(zelkated::test::stillRunningAfter(ids, zelkated::StopGrace + std::chrono::seconds(3)),
+              std::vector<long>());
 }
 
 TEST_F(BuildCommandsTest, DoubleClickingAMessageGoesToItsSource)

@@ -122,6 +122,7 @@ TEST_F(MainWindowTest, MenuTreeIsTheDesignedOne)
         "Compilar1 | Compilar2 | Compilar | F7 | 1 | yes",
         "Compilar1 | Enlazar1 | Enlazar | F8 | 2 | yes",
         "Compilar1 | Ejecutar1 | Ejecutar | F9 | 0 | yes",
+        "Compilar1 | miDetener | Detener |  | 0 | no",
         "Compilar1 | N7 | -",
         "Compilar1 | Siguienteerror1 | Siguiente error | F6 | 0 | yes",
         "Compilar1 | Erroranterior1 | Error anterior | Shift+F6 | 0 | yes",

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/PathRules.h"
+#include "core/StopRequest.h"
 
 #include <cstdio>
 #include <functional>
@@ -61,6 +62,21 @@ enum class NewFile { Written, NotCreated, NotWritten };
 // of permissionsFrom when that names an existing file, the platform's
 // defaults otherwise.
 NewFile writeNewFile(const std::string &path, std::string_view bytes, const std::string &permissionsFrom = {});
+
+// Like writeNewFile, for the user's eyes only (mode 0600 on POSIX; on
+// Windows the folder's own access rules) and flushed to the disk before it
+// reports Written.
+NewFile writePrivateFile(const std::string &path, std::string_view bytes);
+
+// Flushes dir's entries to the disk, so that a file created or renamed there
+// survives a power cut. Windows writes a rename through by itself.
+bool syncDirectory(const std::string &dir);
+
+// Creates dir and any missing folder above it, the new ones for the user
+// alone (mode 0700 on POSIX). dir itself, new or not, must end up a folder of
+// this user's with no access for others: an existing one is narrowed to that,
+// and one owned by another user is refused.
+bool makePrivateFolderPath(const std::string &dir);
 
 // The path a chain of symbolic links at path ends at, whether that exists or
 // not; path itself when it is no link.
@@ -129,15 +145,37 @@ private:
     long long m_handle = -1;
 };
 
+// A process told apart from a later one that reuses its id: the id and the
+// moment it started, in the system's own units (0 where the system cannot
+// tell, and then the id alone counts).
+struct ProcessIdentity {
+    long long id = 0;
+    unsigned long long started = 0;
+    bool operator==(const ProcessIdentity &) const = default;
+};
+
+ProcessIdentity currentProcess();
+
+// Whether that process still runs. A process that exists but may not be
+// looked at (another user's) counts as running.
+bool isRunning(const ProcessIdentity &process);
+
 enum class StandardInput { Inherit, Null };
 
 // Starts program with the arguments in the current directory with this
 // process's environment, and waits for it: its exit code, or nullopt when it
-// cannot be started (any exit code, -1 included, means it ran). Given
-// errorOutput, the standard error of the program and of what it starts is
-// collected there instead of shared with this process.
+// cannot be started (any exit code, -1 included, means it ran).
+// The program and everything it starts form a group of their own (POSIX: a
+// new session; Windows: a job object), which a request on stop ends as a
+// whole: POSIX asks the group politely (SIGTERM) and forces what is left of
+// it (SIGKILL) when StopGrace has passed, Windows ends the job at once. The
+// call returns as soon as the program itself has ended; the forced end of
+// the rest follows in the background, and at once when this process exits.
+// Given errorOutput, the standard error of the program and of what it starts
+// is collected there instead of shared with this process; the call then
+// returns once every process holding it has ended.
 std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input = StandardInput::Inherit,
-                              std::string *errorOutput = nullptr);
+                              StopRequest *stop = nullptr, std::string *errorOutput = nullptr);
 
 // The information sound, given when a search finds nothing. Replaceable, so
 // that a test can observe it and the application can give the toolkit's bell

@@ -3,12 +3,19 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstring>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char **environ;
@@ -86,6 +93,37 @@ bool replaceFile(const std::string &source, const std::string &target)
     return rename(source.c_str(), target.c_str()) == 0;
 }
 
+namespace {
+
+enum class Flush { No, Yes };
+
+// Writes bytes into the new file open at fd and closes it; a file that
+// could not be written whole is removed again.
+NewFile finishNewFile(int fd, const std::string &path, std::string_view bytes, Flush flush)
+{
+    bool written = true;
+    std::size_t done = 0;
+    while (written && done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += std::size_t(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            written = false;
+    }
+    if (written && flush == Flush::Yes && fsync(fd) != 0)
+        written = false;
+    if (close(fd) != 0)
+        written = false;
+    if (written)
+        return NewFile::Written;
+    unlink(path.c_str());
+    return NewFile::NotWritten;
+}
+
+} // namespace
+
 NewFile writeNewFile(const std::string &path, std::string_view bytes, const std::string &permissionsFrom)
 {
     struct stat model;
@@ -98,23 +136,45 @@ NewFile writeNewFile(const std::string &path, std::string_view bytes, const std:
     // The umask would narrow the copied mode; a failure leaves the file private.
     if (copyMode)
         (void)fchmod(fd, model.st_mode & 07777);
-    bool written = true;
-    std::size_t done = 0;
-    while (written && done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += std::size_t(n);
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            written = false;
-    }
-    if (close(fd) != 0)
-        written = false;
-    if (written)
-        return NewFile::Written;
-    unlink(path.c_str());
-    return NewFile::NotWritten;
+    return finishNewFile(fd, path, bytes, Flush::No);
+}
+
+NewFile writePrivateFile(const std::string &path, std::string_view bytes)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return NewFile::NotCreated;
+    return finishNewFile(fd, path, bytes, Flush::Yes);
+}
+
+bool syncDirectory(const std::string &dir)
+{
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
+}
+
+bool makePrivateFolderPath(const std::string &dir)
+{
+    if (dir.empty())
+        return false;
+    // Each folder from the top down; one that exists already refuses to be
+    // made, which is no failure: only the whole path must end up a folder.
+    for (std::size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1))
+        mkdir(dir.substr(0, slash).c_str(), 0700);
+    mkdir(dir.c_str(), 0700);
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && st.st_uid == geteuid();
+    if (ok && (st.st_mode & 077))
+        ok = fchmod(fd, st.st_mode & 0700) == 0;
+    close(fd);
+    return ok;
 }
 
 std::string linkTarget(const std::string &path)
@@ -201,7 +261,138 @@ std::optional<std::string> findInPath(const std::string &name)
     return std::nullopt;
 }
 
-std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input, std::string *errorOutput)
+namespace {
+
+// Stopped groups waiting for their forced end. Each leader is left unreaped
+// until then: its number is the group's, and so it cannot pass to another
+// process meanwhile, and the forced signal reaches only what the program
+// started. When this process exits, every pending group is forced at once.
+class ForcedEnds
+{
+public:
+    ~ForcedEnds()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_wake.notify_all();
+        if (m_worker.joinable())
+            m_worker.join();
+    }
+
+    void add(pid_t leader)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_pending.push_back({leader, std::chrono::steady_clock::now() + StopGrace});
+            if (!m_worker.joinable())
+                m_worker = std::thread([this] { work(); });
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    struct Pending {
+        pid_t leader;
+        std::chrono::steady_clock::time_point due;
+    };
+
+    // Entries are added with one grace, so the first is always due first.
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_closing || !m_pending.empty()) {
+            if (m_pending.empty()) {
+                m_wake.wait(lock);
+                continue;
+            }
+            const Pending next = m_pending.front();
+            if (!m_closing && std::chrono::steady_clock::now() < next.due) {
+                m_wake.wait_until(lock, next.due);
+                continue;
+            }
+            m_pending.pop_front();
+            lock.unlock();
+            kill(-next.leader, SIGKILL);
+            while (waitpid(next.leader, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Pending> m_pending;
+    bool m_closing = false;
+    std::thread m_worker;
+};
+
+ForcedEnds &forcedEnds()
+{
+    static ForcedEnds ends;
+    return ends;
+}
+
+} // namespace
+
+namespace {
+
+// The start time in /proc/<id>/stat (clock ticks after boot), or nullopt
+// when the process is gone or has ended and waits to be reaped. 0 where the
+// system has no /proc.
+std::optional<unsigned long long> startTimeOf(long long id)
+{
+    std::FILE *file = std::fopen(("/proc/" + std::to_string(id) + "/stat").c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    char buffer[1024];
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, file);
+    std::fclose(file);
+    buffer[n] = '\0';
+    // The command name in parentheses may hold blanks and ")": the fields
+    // that follow start after the last one.
+    const char *fields = std::strrchr(buffer, ')');
+    if (!fields)
+        return std::nullopt;
+    char state = 0;
+    unsigned long long started = 0;
+    // state is field 3, the start time field 22.
+    if (std::sscanf(fields + 1, " %c %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu",
+                    &state, &started) != 2)
+        return std::nullopt;
+    if (state == 'Z' || state == 'X')
+        return std::nullopt;
+    return started;
+}
+
+bool hasProc()
+{
+    struct stat st;
+    return stat("/proc/self/stat", &st) == 0;
+}
+
+} // namespace
+
+ProcessIdentity currentProcess()
+{
+    const long long id = getpid();
+    return {id, hasProc() ? startTimeOf(id).value_or(0) : 0};
+}
+
+bool isRunning(const ProcessIdentity &process)
+{
+    if (process.id <= 0)
+        return false;
+    if (hasProc()) {
+        const auto started = startTimeOf(process.id);
+        return started && (process.started == 0 || *started == process.started);
+    }
+    return kill(pid_t(process.id), 0) == 0 || errno == EPERM;
+}
+
+std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input, StopRequest *stop,
+                              std::string *errorOutput)
 {
     if (argv.empty())
         return std::nullopt;
@@ -219,9 +410,25 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (errorOutput)
         posix_spawn_file_actions_adddup2(&actions, errorPipe[1], 2);
+    // A session of its own makes the program a group that can be ended as a
+    // whole; nor do the keys of a terminal the editor was started from reach it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t pid = 0;
-    const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int started = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    // The leader stays unreaped while a stop can come, so the group's number
+    // is still ours when it does; after a stop the forced end reaps it.
+    bool stopped = false;
+    if (stop && started == 0) {
+        stop->onRequest([&] {
+            kill(-pid, SIGTERM);
+            forcedEnds().add(pid);
+            stopped = true;
+        });
+    }
     if (errorOutput) {
         close(errorPipe[1]);
         // Read while it runs, so that a full pipe never holds it up; the
@@ -240,14 +447,16 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     if (started != 0)
         return std::nullopt;
 
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return std::nullopt;
+    siginfo_t info{};
+    while (waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    if (stop)
+        stop->onRequest({});
+    if (!stopped) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
 }
 
 void forEachVisibleEntry(const std::string &dir, EntryKind kind, const std::function<void(std::string name)> &found)

@@ -113,17 +113,14 @@ bool replaceFile(const std::string &source, const std::string &target)
     return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-NewFile writeNewFile(const std::string &path, std::string_view bytes, const std::string &permissionsFrom)
+namespace {
+
+enum class Flush { No, Yes };
+
+// Creates path where nothing stands and writes bytes into it; a file that
+// could not be written whole is removed again.
+NewFile writeNew(const std::string &path, std::string_view bytes, DWORD attributes, Flush flush)
 {
-    // Read-only is left out: the new file must replace its model.
-    constexpr DWORD kept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED
-                           | FILE_ATTRIBUTE_SYSTEM;
-    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
-    if (!permissionsFrom.empty()) {
-        const DWORD model = GetFileAttributesA(permissionsFrom.c_str());
-        if (model != INVALID_FILE_ATTRIBUTES && (model & kept))
-            attributes = model & kept;
-    }
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return NewFile::NotCreated;
@@ -135,12 +132,56 @@ NewFile writeNewFile(const std::string &path, std::string_view bytes, const std:
         written = WriteFile(file, bytes.data() + done, chunk, &n, nullptr) && n == chunk;
         done += n;
     }
+    if (written && flush == Flush::Yes && !FlushFileBuffers(file))
+        written = false;
     if (!CloseHandle(file))
         written = false;
     if (written)
         return NewFile::Written;
     DeleteFileA(path.c_str());
     return NewFile::NotWritten;
+}
+
+} // namespace
+
+NewFile writeNewFile(const std::string &path, std::string_view bytes, const std::string &permissionsFrom)
+{
+    // Read-only is left out: the new file must replace its model.
+    constexpr DWORD kept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED
+                           | FILE_ATTRIBUTE_SYSTEM;
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    if (!permissionsFrom.empty()) {
+        const DWORD model = GetFileAttributesA(permissionsFrom.c_str());
+        if (model != INVALID_FILE_ATTRIBUTES && (model & kept))
+            attributes = model & kept;
+    }
+    return writeNew(path, bytes, attributes, Flush::No);
+}
+
+NewFile writePrivateFile(const std::string &path, std::string_view bytes)
+{
+    // The folder's inherited access rules keep it private: a per-user folder
+    // under %LOCALAPPDATA% admits its user and the system only.
+    return writeNew(path, bytes, FILE_ATTRIBUTE_NORMAL, Flush::Yes);
+}
+
+bool syncDirectory(const std::string &)
+{
+    return true;
+}
+
+bool makePrivateFolderPath(const std::string &dir)
+{
+    if (dir.empty())
+        return false;
+    // Each folder from the top down; the drive, a UNC server and share, and
+    // folders that exist already refuse to be made, which is no failure:
+    // only the whole path must end up a folder.
+    for (std::size_t sep = dir.find_first_of("\\/", 1); sep != std::string::npos; sep = dir.find_first_of("\\/", sep + 1))
+        CreateDirectoryA(dir.substr(0, sep).c_str(), nullptr);
+    CreateDirectoryA(dir.c_str(), nullptr);
+    const DWORD attributes = GetFileAttributesA(dir.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::string linkTarget(const std::string &path)
@@ -252,7 +293,48 @@ std::optional<std::string> findInPath(const std::string &name)
     return std::nullopt;
 }
 
-std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input, std::string *errorOutput)
+namespace {
+
+// The exit code of a program ended by a stop, as cmd reports Ctrl+C.
+constexpr UINT StoppedExitCode = 0xC000013A;
+
+} // namespace
+
+namespace {
+
+// The creation time of an open process, in 100 ns steps since 1601.
+unsigned long long creationTime(HANDLE process)
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return 0;
+    return (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+} // namespace
+
+ProcessIdentity currentProcess()
+{
+    return {static_cast<long long>(GetCurrentProcessId()), creationTime(GetCurrentProcess())};
+}
+
+bool isRunning(const ProcessIdentity &process)
+{
+    if (process.id <= 0)
+        return false;
+    const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(process.id));
+    if (!handle)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    // A process that has ended lives on while someone holds a handle to it.
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(handle, &code) && code == STILL_ACTIVE
+                         && (process.started == 0 || creationTime(handle) == process.started);
+    CloseHandle(handle);
+    return running;
+}
+
+std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input, StopRequest *stop,
+                              std::string *errorOutput)
 {
     if (argv.empty())
         return std::nullopt;
@@ -284,27 +366,53 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
         startup.hStdError = errorOutput ? errorWrite : GetStdHandle(STD_ERROR_HANDLE);
     }
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessA(argv[0].c_str(), commandLine.data(), nullptr, nullptr, ownHandles, 0,
-                                        nullptr, nullptr, &startup, &process);
+    // Started suspended, so that it is in its job before it can start anything.
+    const BOOL started = CreateProcessA(argv[0].c_str(), commandLine.data(), nullptr, nullptr,
+                                        ownHandles, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                                        &process);
     if (nul != INVALID_HANDLE_VALUE)
         CloseHandle(nul);
-    if (errorOutput) {
+    if (errorOutput)
         CloseHandle(errorWrite);
+    if (!started) {
+        if (errorOutput)
+            CloseHandle(errorRead);
+        return std::nullopt;
+    }
+    // A job of its own holds the program and whatever it starts. Where none
+    // can be had (a job that allows no other), a stop ends the program alone.
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    if (job && !AssignProcessToJobObject(job, process.hProcess)) {
+        CloseHandle(job);
+        job = nullptr;
+    }
+    ResumeThread(process.hThread);
+
+    // The handles stay open until the stop can come no more.
+    if (stop) {
+        stop->onRequest([&] {
+            if (!job || !TerminateJobObject(job, StoppedExitCode))
+                TerminateProcess(process.hProcess, StoppedExitCode);
+        });
+    }
+    if (errorOutput) {
         // Read while it runs, so that a full pipe never holds it up; the
         // end comes when the last process holding the pipe has ended.
         char buffer[4096];
         DWORD got = 0;
-        while (started && ReadFile(errorRead, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        while (ReadFile(errorRead, buffer, sizeof buffer, &got, nullptr) && got > 0)
             errorOutput->append(buffer, got);
         CloseHandle(errorRead);
     }
-    if (!started)
-        return std::nullopt;
     WaitForSingleObject(process.hProcess, INFINITE);
+    if (stop)
+        stop->onRequest({});
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    if (job)
+        CloseHandle(job);
     return int(code);
 }
 

@@ -1,0 +1,103 @@
+// The recovery copy's file format: written whole, read back only when whole.
+#include "core/RecoveryCopy.h"
+
+#include "core/Crc32.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace zelkated {
+
+namespace {
+
+constexpr std::string_view kHeader = "ZelkatEd recovery copy 1\n";
+
+void appendField(std::string &out, std::string_view name, std::string_view value)
+{
+    out.append(name).append(" ").append(std::to_string(value.size())).append("\n").append(value).append("\n");
+}
+
+std::string hex32(std::uint32_t value)
+{
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", unsigned(value));
+    return digits;
+}
+
+// Reads the fields of a file in order; any mismatch leaves it failed.
+class FieldReader
+{
+public:
+    explicit FieldReader(std::string_view file) : m_rest(file) {}
+
+    bool literal(std::string_view text)
+    {
+        if (!m_rest.starts_with(text))
+            return false;
+        m_rest.remove_prefix(text.size());
+        return true;
+    }
+
+    std::optional<std::string> field(std::string_view name)
+    {
+        if (!literal(name) || !literal(" "))
+            return std::nullopt;
+        std::size_t length = 0;
+        const auto [end, error] = std::from_chars(m_rest.data(), m_rest.data() + m_rest.size(), length);
+        if (error != std::errc() || end == m_rest.data())
+            return std::nullopt;
+        m_rest.remove_prefix(std::size_t(end - m_rest.data()));
+        if (!literal("\n") || m_rest.size() < length)
+            return std::nullopt;
+        std::string value(m_rest.substr(0, length));
+        m_rest.remove_prefix(length);
+        if (!literal("\n"))
+            return std::nullopt;
+        return value;
+    }
+
+    std::size_t remaining() const { return m_rest.size(); }
+
+private:
+    std::string_view m_rest;
+};
+
+} // namespace
+
+std::string encodeRecoveryCopy(const RecoveryCopy &copy)
+{
+    std::string out;
+    out.reserve(copy.bytes.size() + copy.path.size() + copy.caption.size() + 128);
+    out.append(kHeader);
+    appendField(out, "path", copy.path);
+    appendField(out, "caption", copy.caption);
+    appendField(out, "break", copy.lineBreak);
+    appendField(out, "text", copy.bytes);
+    const std::string check = hex32(crc32(out));
+    out.append("crc32 ").append(check).append("\n");
+    return out;
+}
+
+std::optional<RecoveryCopy> decodeRecoveryCopy(std::string_view file)
+{
+    FieldReader reader(file);
+    if (!reader.literal(kHeader))
+        return std::nullopt;
+    RecoveryCopy copy;
+    auto path = reader.field("path");
+    auto caption = reader.field("caption");
+    auto lineBreak = reader.field("break");
+    auto bytes = reader.field("text");
+    if (!path || !caption || !lineBreak || !bytes || (*lineBreak != "\r\n" && *lineBreak != "\n"))
+        return std::nullopt;
+    const std::string_view checked = file.substr(0, file.size() - reader.remaining());
+    if (!reader.literal("crc32 " + hex32(crc32(checked)) + "\n") || reader.remaining() != 0)
+        return std::nullopt;
+    copy.path = std::move(*path);
+    copy.caption = std::move(*caption);
+    copy.lineBreak = std::move(*lineBreak);
+    copy.bytes = std::move(*bytes);
+    return copy;
+}
+
+} // namespace zelkated

@@ -1,0 +1,27 @@
+// One unsaved document as kept on disk for recovery after a crash, and its file format.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelkated {
+
+struct RecoveryCopy {
+    std::string bytes;   // the file's bytes, exactly as Save would write them
+    std::string path;    // empty for an untitled document
+    std::string caption; // the tab's text
+    std::string lineBreak = "\r\n"; // "\r\n" or "\n": the document's convention
+    bool operator==(const RecoveryCopy &) const = default;
+};
+
+// The file: a header line naming the format, each field as its name, its
+// length and its bytes, then the CRC-32 of everything before it. Any field
+// holds any bytes, line breaks and NULs included.
+std::string encodeRecoveryCopy(const RecoveryCopy &copy);
+
+// nullopt for a damaged file: cut short, grown, changed anywhere, or of
+// another format.
+std::optional<RecoveryCopy> decodeRecoveryCopy(std::string_view file);
+
+} // namespace zelkated

@@ -1,0 +1,194 @@
+// The recovery folder: where it is, how copies are named, written, read back and told from a running process's.
+#include "core/RecoveryFolder.h"
+
+#include "support/FileBytes.h"
+#include "support/UniqueDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+using namespace zelkated;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A process that ran under this one's id before it: the id alone cannot tell them apart.
+platform::ProcessIdentity endedProcess()
+{
+    auto process = platform::currentProcess();
+    process.started += 1;
+    return process;
+}
+
+class RecoveryFolderTest : public ::testing::Test
+{
+protected:
+    fs::path m_scratch = test::makeUniqueDirectory(fs::temp_directory_path(), "zelkated-recovery-");
+    RecoveryFolder m_folder{(m_scratch / "state" / "recovery").string()};
+
+    ~RecoveryFolderTest() override { fs::remove_all(m_scratch); }
+
+    std::vector<std::string> fileNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(m_folder.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+} // namespace
+
+TEST(RecoveryFolderPath, FromTheEnvironment)
+{
+    using Variables = std::map<std::string, std::string>;
+    struct Case { PathRules rules; Variables variables; std::string folder; };
+    const Case cases[] = {
+        {PathRules::posix(), {{"XDG_STATE_HOME", "/s"}, {"HOME", "/h"}}, "/s/zelkated/recovery"},
+        {PathRules::posix(), {{"XDG_STATE_HOME", "/s/"}, {"HOME", "/h"}}, "/s/zelkated/recovery"},
+        {PathRules::posix(), {{"HOME", "/h"}}, "/h/.local/state/zelkated/recovery"},
+        {PathRules::posix(), {{"XDG_STATE_HOME", ""}, {"HOME", "/h"}}, "/h/.local/state/zelkated/recovery"},
+        // A relative XDG_STATE_HOME is to be ignored; a relative HOME gives no folder at all.
+        {PathRules::posix(), {{"XDG_STATE_HOME", "s"}, {"HOME", "/h/"}}, "/h/.local/state/zelkated/recovery"},
+        {PathRules::posix(), {{"HOME", "h"}}, ""},
+        {PathRules::posix(), {{"HOME", "/"}}, "/.local/state/zelkated/recovery"},
+        {PathRules::posix(), {}, ""},
+        {PathRules::windows(), {{"LOCALAPPDATA", "C:\\Users\\u\\AppData\\Local"}, {"HOME", "/h"}},
+         "C:\\Users\\u\\AppData\\Local\\ZelkatEd\\recovery"},
+        {PathRules::windows(), {{"LOCALAPPDATA", "C:\\L\\"}}, "C:\\L\\ZelkatEd\\recovery"},
+        {PathRules::windows(), {{"LOCALAPPDATA", "\\\\server\\share\\u"}}, "\\\\server\\share\\u\\ZelkatEd\\recovery"},
+        {PathRules::windows(), {{"LOCALAPPDATA", "Local"}}, ""},
+        {PathRules::windows(), {{"XDG_STATE_HOME", "/s"}}, ""},
+    };
+    for (const auto &c : cases) {
+        const auto lookup = [&](const std::string &name) -> std::optional<std::string> {
+            const auto found = c.variables.find(name);
+            return found == c.variables.end() ? std::nullopt : std::optional(found->second);
+        };
+        EXPECT_EQ(recoveryFolderPath(c.rules, lookup), c.folder) << c.folder;
+    }
+}
+
+TEST(RecoveryFileName, NamesProcessAndDocument)
+{
+    const RecoveryName name{{4321, 987654321}, 12};
+    EXPECT_EQ(recoveryFileName(name), "4321-987654321-12.recovery");
+    EXPECT_EQ(parseRecoveryFileName("4321-987654321-12.recovery"), name);
+    for (const char *other : {"4321-987654321-12.recovery.tmp", "4321-987654321.recovery", "4321-9-1-2.recovery",
+                              "-4321-9-12.recovery", "a-9-12.recovery", "4321--12.recovery", "4321-9-12",
+                              "4321-9-+12.recovery", ".recovery"})
+        EXPECT_FALSE(parseRecoveryFileName(other)) << other;
+}
+
+TEST_F(RecoveryFolderTest, WritesReadsReplacesAndRemoves)
+{
+    const RecoveryName name{platform::currentProcess(), 1};
+    const RecoveryCopy first{"MODULE A;\r\n", "", "", "\r\n"};
+    const RecoveryCopy second{"MODULE B;\n", "/src/b.mod", "b.mod", "\n"};
+    ASSERT_TRUE(m_folder.write(name, first));
+    EXPECT_EQ(m_folder.read(name), first);
+    ASSERT_TRUE(m_folder.write(name, second));
+    EXPECT_EQ(m_folder.read(name), second);
+    EXPECT_EQ(fileNames(), std::vector<std::string>{recoveryFileName(name)});
+    m_folder.remove(name);
+    EXPECT_FALSE(m_folder.read(name));
+    EXPECT_TRUE(fileNames().empty());
+}
+
+TEST_F(RecoveryFolderTest, ADamagedCopyReadsAsNothingAndIsKept)
+{
+    const RecoveryName name{endedProcess(), 1};
+    ASSERT_TRUE(m_folder.write(name, {"MODULE A;\r\n", "/a.mod", "a.mod", "\r\n"}));
+    std::string bytes = readFileBytes(m_folder.filePath(name));
+    bytes.resize(bytes.size() - 3);
+    writeFileBytes(m_folder.filePath(name), bytes);
+    EXPECT_FALSE(m_folder.read(name));
+    EXPECT_EQ(m_folder.leftovers(), std::vector<RecoveryName>{name});
+}
+
+TEST_F(RecoveryFolderTest, LeftoversAreTheEndedProcessesCopiesInOrder)
+{
+    const auto ended = endedProcess();
+    const auto running = platform::currentProcess();
+    // Written out of order: document 10 sorts after 9 by number, not by name.
+    for (const RecoveryName name : {RecoveryName{ended, 10}, RecoveryName{running, 1}, RecoveryName{ended, 9},
+                                    RecoveryName{{ended.id, 1}, 3}})
+        ASSERT_TRUE(m_folder.write(name, {}));
+    writeFileBytes(m_folder.path() + "/notes.txt", "not a copy");
+    EXPECT_EQ(m_folder.leftovers(), (std::vector<RecoveryName>{{{ended.id, 1}, 3}, {ended, 9}, {ended, 10}}));
+}
+
+TEST_F(RecoveryFolderTest, ALeftoverIsClaimedOnce)
+{
+    const RecoveryName left{endedProcess(), 4};
+    const RecoveryName mine{platform::currentProcess(), 1};
+    const RecoveryName other{platform::currentProcess(), 2};
+    const RecoveryCopy copy{"MODULE A;\r\n", "/a.mod", "a.mod", "\r\n"};
+    ASSERT_TRUE(m_folder.write(left, copy));
+    EXPECT_TRUE(m_folder.claim(left, mine));
+    EXPECT_FALSE(m_folder.claim(left, other));
+    EXPECT_EQ(m_folder.read(mine), copy);
+    EXPECT_EQ(fileNames(), std::vector<std::string>{recoveryFileName(mine)});
+    EXPECT_TRUE(m_folder.leftovers().empty());
+}
+
+TEST_F(RecoveryFolderTest, UnfinishedWritesOfEndedProcessesAreRemoved)
+{
+    const RecoveryName ended{endedProcess(), 1};
+    const RecoveryName running{platform::currentProcess(), 1};
+    ASSERT_TRUE(m_folder.write(running, {}));
+    writeFileBytes(m_folder.filePath(ended) + ".tmp", "half");
+    writeFileBytes(m_folder.filePath(running) + ".tmp", "half");
+    m_folder.removeUnfinishedWrites();
+    EXPECT_EQ(fileNames(), (std::vector<std::string>{recoveryFileName(running), recoveryFileName(running) + ".tmp"}));
+}
+
+TEST_F(RecoveryFolderTest, NoFolderKeepsNothing)
+{
+    const RecoveryName name{platform::currentProcess(), 1};
+    EXPECT_FALSE(RecoveryFolder("").write(name, {}));
+    EXPECT_TRUE(RecoveryFolder("").leftovers().empty());
+    // A file where a folder should be.
+    writeFileBytes((m_scratch / "file").string(), "");
+    EXPECT_FALSE(RecoveryFolder((m_scratch / "file" / "recovery").string()).write(name, {}));
+}
+
+TEST(ProcessIdentity, TellsARunningProcessFromAnEndedOne)
+{
+    const auto self = platform::currentProcess();
+    EXPECT_TRUE(platform::isRunning(self));
+    EXPECT_TRUE(platform::isRunning({self.id, 0}));
+    EXPECT_FALSE(platform::isRunning(endedProcess()));
+    EXPECT_FALSE(platform::isRunning({0, 0}));
+    EXPECT_FALSE(platform::isRunning({-1, 0}));
+}
+
+#ifndef _WIN32
+TEST_F(RecoveryFolderTest, FolderAndFilesAreTheUsersAlone)
+{
+    // Even a umask that lets everyone read new files.
+    const mode_t umaskBefore = umask(0);
+    const RecoveryName name{platform::currentProcess(), 1};
+    const bool written = m_folder.write(name, {"secret", "", "", "\n"});
+    umask(umaskBefore);
+    ASSERT_TRUE(written);
+    const auto mode = [](const std::string &path) {
+        struct stat st;
+        EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(m_folder.path()), 0700u);
+    EXPECT_EQ(mode((m_scratch / "state").string()), 0700u);
+    EXPECT_EQ(mode(m_folder.filePath(name)), 0600u);
+    // A folder opened up by hand is closed again.
+    chmod(m_folder.path().c_str(), 0755);
+    ASSERT_TRUE(m_folder.write(name, {}));
+    EXPECT_EQ(mode(m_folder.path()), 0700u);
+}
+#endif
