@@ -222,16 +222,24 @@ TEST_F(BatchScriptRunner, AScriptThatCannotBeWrittenThrowsBeforeAnythingChanges)
 
 // The run line goes whole to a child cmd: a final "^" cannot join the next
 // line of the script, a stray quote or parenthesis stays on the line, and a
-// line break is a blank, so nothing after it runs as a command.
+// line break is a blank, so nothing after it runs as a command. A final "^"
+// escapes the end of the child's only line: cmd runs the line without it,
+// Wine's cmd runs nothing; either way the script's next line stays its own.
 TEST_F(BatchScriptRunner, RunParametersStayOnTheProgramsLine)
 {
-    for (const char *parameters : {"a^", "\"abc", "(x)", "p1\r\nmd canary"}) {
-        SCOPED_TRACE(parameters);
+    struct Case {
+        const char *parameters;
+        bool programRuns;
+    };
+    for (const Case c : {Case{"a^", false}, Case{"\"abc", true}, Case{"(x)", true}, Case{"p1\r\nmd canary", true}}) {
+        SCOPED_TRACE(c.parameters);
         fs::remove(m_log);
-        m_inputs.runParameters = parameters;
+        m_inputs.runParameters = c.parameters;
         EXPECT_TRUE(RunModule(m_inputs));
-        const std::string log = readFileBytes(m_log.string());
-        EXPECT_NE(log.find("tool=" + m_module), std::string::npos) << log;
+        const std::string log = fs::exists(m_log) ? readFileBytes(m_log.string()) : std::string();
+        if (c.programRuns) {
+            EXPECT_NE(log.find("tool=" + m_module), std::string::npos) << log;
+        }
         EXPECT_EQ(log.find("Echo"), std::string::npos) << log;
         EXPECT_FALSE(fs::exists(m_src / "canary"));
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 
@@ -283,7 +284,10 @@ TEST_F(ScriptRunnerTest, ALinkAtTheScriptsNameLeavesItsTargetUntouched)
 // runs once the grace has passed, not even what ignored the polite request.
 TEST_F(ScriptRunnerTest, AStopEndsEverythingTheScriptStartedAndTheCommandGoesOn)
 {
-    using Command = bool (*)(const ScriptInputs &, const ScriptRunner &);
+    // Compile and link collect the interpreter's errors meanwhile: the stop
+    // also ends that collecting.
+    std::string errors;
+    using Command = std::function<bool(const ScriptInputs &, const ScriptRunner &)>;
     struct Case {
         const char *name;
         Command command;
@@ -292,9 +296,12 @@ TEST_F(ScriptRunnerTest, AStopEndsEverythingTheScriptStartedAndTheCommandGoesOn)
         const char *capture; // null: the command captures nothing
     };
     const Case cases[] = {
-        {"compile", CompileModule, m_root / "tools" / "M2COMP.exe", SleepsForever, "GENMAKE.EXE HOLA\nparcial\n"},
-        {"link", LinkModule, m_root / "tools" / "M2LINK.exe", IgnoresThePoliteRequest, "parcial\n"},
-        {"run", RunModule, m_src / "HOLA", IgnoresThePoliteRequest, nullptr},
+        {"compile", [&](auto &inputs, auto &runner) { return CompileModule(inputs, runner, &errors); },
+         m_root / "tools" / "M2COMP.exe", SleepsForever, "GENMAKE.EXE HOLA\nparcial\n"},
+        {"link", [&](auto &inputs, auto &runner) { return LinkModule(inputs, runner, &errors); },
+         m_root / "tools" / "M2LINK.exe", IgnoresThePoliteRequest, "parcial\n"},
+        {"run", [](auto &inputs, auto &runner) { return RunModule(inputs, runner); }, m_src / "HOLA",
+         IgnoresThePoliteRequest, nullptr},
     };
     const fs::path capture = m_root / "exe" / "comp.tmp";
     for (const auto &c : cases) {

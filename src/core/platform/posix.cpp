@@ -1,6 +1,7 @@
 // The platform layer on POSIX systems.
 #include "core/platform/Platform.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -421,7 +423,7 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     posix_spawn_file_actions_destroy(&actions);
     // The leader stays unreaped while a stop can come, so the group's number
     // is still ours when it does; after a stop the forced end reaps it.
-    bool stopped = false;
+    std::atomic<bool> stopped = false;
     if (stop && started == 0) {
         stop->onRequest([&] {
             kill(-pid, SIGTERM);
@@ -431,11 +433,16 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     }
     if (errorOutput) {
         close(errorPipe[1]);
-        // Read while it runs, so that a full pipe never holds it up; the
-        // end comes when the last process holding the pipe has ended.
+        // Read while it runs, so that a full pipe never holds it up. The end
+        // comes when the last process holding the pipe has ended, or with a
+        // stop, after which the call waits for the program alone.
         char buffer[4096];
-        for (;;) {
-            const ssize_t n = started == 0 ? read(errorPipe[0], buffer, sizeof buffer) : 0;
+        pollfd readable{errorPipe[0], POLLIN, 0};
+        while (started == 0 && !stopped) {
+            const int polled = poll(&readable, 1, 100);
+            if (polled == 0 || (polled < 0 && errno == EINTR))
+                continue;
+            const ssize_t n = polled < 0 ? 0 : read(errorPipe[0], buffer, sizeof buffer);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
