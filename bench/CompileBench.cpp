@@ -7,11 +7,11 @@
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentFile.h"
 #include "ui/DocumentTab.h"
+#include "ui/MessagesPane.h"
 #include "ui/Uzelkated.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
@@ -86,9 +86,9 @@ int main(int argc, char **argv)
         window.PageControl->setCurrentWidget(program.document);
         program.document->editor()->setFocus();
         QTest::keyClick(program.document->editor(), Qt::Key_F7);
-        if (window.memMensajes->toPlainText().contains("sin errores"))
+        if (window.memMensajes->text().contains("sin errores"))
             return true;
-        std::fprintf(stderr, "compile failed:\n%s\n", qPrintable(window.memMensajes->toPlainText()));
+        std::fprintf(stderr, "compile failed:\n%s\n", qPrintable(window.memMensajes->text()));
         return false;
     };
     // The first F7 compiles the imports; every measured one finds them up to date.

@@ -6,10 +6,10 @@
 #include "ui/BuildController.h"
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
+#include "ui/MessagesPane.h"
 #include "ui/Uzelkated.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,7 +100,7 @@ int main(int argc, char **argv)
         marking.time([&] { window.builds()->setDiagnostics(zelkated::parseDiagnostics(capture)); });
         filling.time([&] {
             window.memMensajes->clear();
-            window.memMensajes->appendPlainText(paneText);
+            window.memMensajes->appendLines(paneText);
             QApplication::processEvents();
         });
     }

@@ -9,11 +9,11 @@
 #include "editor/Modula2Lexer.h"
 #include "Gm2Sources.h"
 #include "ui/CapturePane.h"
+#include "ui/MessagesPane.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -247,8 +247,7 @@ int captureIntoPane(const QString &how, const QString &file)
         std::printf("%.4f %.4f %.1f\n", secondsSince(begin), cpuSeconds() - cpuBegin, double(peakKilobytes()) / 1024);
         return 0;
     }
-    QPlainTextEdit pane;
-    pane.setLineWrapMode(QPlainTextEdit::NoWrap);
+    MessagesPane pane;
     pane.resize(1000, 200);
     pane.show();
     if (!QTest::qWaitForWindowExposed(&pane))
@@ -264,7 +263,7 @@ int captureIntoPane(const QString &how, const QString &file)
     QApplication::processEvents();
     const double took = secondsSince(begin);
     const double cpuTook = cpuSeconds() - cpuBegin;
-    std::fprintf(stderr, "  the pane painted %d times and holds %d lines\n", paints.count, pane.blockCount());
+    std::fprintf(stderr, "  the pane painted %d times and holds %d lines\n", paints.count, pane.lineCount());
     std::printf("%.4f %.4f %.1f\n", took, cpuTook, double(peakKilobytes()) / 1024);
     return 0;
 }

@@ -12,15 +12,13 @@
 #include "ui/CapturePane.h"
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
+#include "ui/MessagesPane.h"
 #include "ui/Uparam.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScopeGuard>
-#include <QScrollBar>
-#include <QTextBlock>
 
 #include <algorithm>
 #include <unordered_map>
@@ -85,7 +83,7 @@ int characterColumn(const DocumentEditor *editor, int line, int column)
 
 } // namespace
 
-BuildController::BuildController(DocumentSet *documents, QPlainTextEdit *pane, ScriptWaiter waiter, QObject *parent)
+BuildController::BuildController(DocumentSet *documents, MessagesPane *pane, ScriptWaiter waiter, QObject *parent)
     : QObject(parent)
     , m_documents(documents)
     , m_pane(pane)
@@ -109,8 +107,8 @@ void BuildController::compileOrLink(Step step, const QString &path, const std::s
     m_buildDir = dirWithSeparator(inputs.sourcePath, platform::pathRules());
     const std::string capturePath = zelkated::capturePath(inputs.buildFolder, platform::pathRules());
     const auto reportNoCapture = [&] {
-        m_pane->appendPlainText("Problemas al recojer la información del compilador");
-        m_pane->appendPlainText(fromNativePath(inputs.buildFolder));
+        m_pane->appendLines("Problemas al recojer la información del compilador");
+        m_pane->appendLines(fromNativePath(inputs.buildFolder));
     };
     if (blocksRedirection(capturePath)) {
         reportNoCapture();
@@ -127,10 +125,10 @@ void BuildController::compileOrLink(Step step, const QString &path, const std::s
     // read and deleted as after an end.
     const auto sayStopped = qScopeGuard([&] {
         if (outcome.stopped)
-            m_pane->appendPlainText(StoppedLine);
+            m_pane->appendLines(StoppedLine);
     });
     if (!outcome.started) {
-        m_pane->appendPlainText("Error al llamar al compilador");
+        m_pane->appendLines("Error al llamar al compilador");
         return;
     }
     // The pane takes the capture piece by piece; its diagnostics are read
@@ -150,7 +148,7 @@ void BuildController::compileOrLink(Step step, const QString &path, const std::s
     if (errors.endsWith('\n'))
         errors.chop(1);
     if (!errors.isEmpty())
-        m_pane->appendPlainText(errors);
+        m_pane->appendLines(errors);
 }
 
 void BuildController::run(const QString &path, const std::string &compilerDir)
@@ -162,7 +160,7 @@ void BuildController::run(const QString &path, const std::string &compilerDir)
     const ScriptOutcome outcome = runScript("Ejecutando " + module + "...",
                                             [&](const ScriptRunner &runner) { return RunModule(inputs, runner); });
     if (outcome.stopped)
-        m_pane->appendPlainText(StoppedLine);
+        m_pane->appendLines(StoppedLine);
 }
 
 void BuildController::takeDiagnostics(std::string_view capture)
@@ -171,7 +169,7 @@ void BuildController::takeDiagnostics(std::string_view capture)
     const auto firstError = std::find_if(m_diagnostics.begin(), m_diagnostics.end(),
                                          [](const Diagnostic &d) { return d.severity == Severity::Error; });
     if (firstError != m_diagnostics.end())
-        m_pane->verticalScrollBar()->setValue(firstError->messageLine);
+        m_pane->setFirstVisibleLine(firstError->messageLine);
 }
 
 void BuildController::setDiagnostics(std::vector<Diagnostic> diagnostics)
@@ -206,7 +204,7 @@ void BuildController::clearDiagnostics()
     m_targetOf.clear();
     m_placed.clear();
     m_current = -1;
-    m_pane->setExtraSelections({});
+    m_pane->highlightLine(-1);
 }
 
 std::optional<BuildController::Target> BuildController::targetOf(const std::string &file) const
@@ -258,7 +256,7 @@ bool BuildController::previous()
 bool BuildController::showDiagnostic(int index)
 {
     m_current = index;
-    highlightMessage(m_diagnostics[std::size_t(index)].messageLine);
+    m_pane->highlightLine(m_diagnostics[std::size_t(index)].messageLine);
     const int target = m_targetOf[std::size_t(index)];
     if (target < 0)
         return false;
@@ -303,19 +301,4 @@ bool BuildController::goTo(const Diagnostic &diagnostic, const Target &target, c
     }
     m_documents->placeCaret(document, line, characterColumn(editor, line, diagnostic.column));
     return true;
-}
-
-void BuildController::highlightMessage(int paneLine)
-{
-    const QTextBlock block = m_pane->document()->findBlockByNumber(paneLine);
-    if (!block.isValid())
-        return;
-    QTextEdit::ExtraSelection selection;
-    selection.format.setBackground(m_pane->palette().highlight());
-    selection.format.setForeground(m_pane->palette().highlightedText());
-    selection.format.setProperty(QTextFormat::FullWidthSelection, true);
-    selection.cursor = QTextCursor(block);
-    m_pane->setExtraSelections({selection});
-    m_pane->setTextCursor(QTextCursor(block));
-    m_pane->ensureCursorVisible();
 }

@@ -16,7 +16,7 @@
 
 class DocumentSet;
 class DocumentTab;
-class QPlainTextEdit;
+class MessagesPane;
 
 class BuildController : public QObject
 {
@@ -36,7 +36,7 @@ public:
         const QString &doing, const std::function<bool(const zelkated::ScriptRunner &)> &script)>;
 
     // pane is the messages pane: it shows each compile's or link's output.
-    BuildController(DocumentSet *documents, QPlainTextEdit *pane, ScriptWaiter waiter, QObject *parent = nullptr);
+    BuildController(DocumentSet *documents, MessagesPane *pane, ScriptWaiter waiter, QObject *parent = nullptr);
 
     // Clears the pane and the last build's diagnostics with their marks, runs
     // the step's script on the source at path with the toolchain in
@@ -86,10 +86,9 @@ private:
     void markDocument(DocumentTab *document);
     bool showDiagnostic(int index);
     bool goTo(const zelkated::Diagnostic &diagnostic, const Target &target, const Placed *placed);
-    void highlightMessage(int paneLine);
 
     DocumentSet *m_documents;
-    QPlainTextEdit *m_pane;
+    MessagesPane *m_pane;
     ScriptWaiter m_waiter;
     // The folder, with its separator, of the module built last: relative
     // file names in the messages are found there.

@@ -4,8 +4,7 @@
 #include "core/RegularFile.h"
 #include "editor/DocumentText.h"
 #include "ui/BusyWait.h"
-
-#include <QPlainTextEdit>
+#include "ui/MessagesPane.h"
 
 using namespace zelkated;
 
@@ -17,7 +16,7 @@ constexpr std::size_t CapturePieceBytes = 1 << 20;
 
 } // namespace
 
-bool appendCapture(QPlainTextEdit *pane, const std::string &capturePath)
+bool appendCapture(MessagesPane *pane, const std::string &capturePath)
 {
     bool read = false;
     // Read and decoded on the worker, added on the window's thread; the
@@ -28,8 +27,8 @@ bool appendCapture(QPlainTextEdit *pane, const std::string &capturePath)
             // its own: a piece is one paragraph added, as the whole text in
             // one would be, and an empty pane takes its first piece in its
             // first line.
-            const QString lines = QString::fromStdString(editorTextFromFile(piece).utf8);
-            QMetaObject::invokeMethod(pane, [pane, &lines] { pane->appendPlainText(lines); },
+            const std::string lines = editorTextFromFile(piece).utf8;
+            QMetaObject::invokeMethod(pane, [pane, &lines] { pane->appendUtf8Lines(lines); },
                                       Qt::BlockingQueuedConnection);
         });
     });

@@ -3,7 +3,7 @@
 
 #include <string>
 
-class QPlainTextEdit;
+class MessagesPane;
 
 // Adds the capture's lines to the pane as the build commands show them: its
 // Windows-1252 text up to the first NUL, one line per line, split at CR LF,
@@ -12,4 +12,4 @@ class QPlainTextEdit;
 // output neither freeze the window nor are held twice in memory. False when
 // the file cannot be read (nothing is then added, unless the reading failed
 // part of the way).
-bool appendCapture(QPlainTextEdit *pane, const std::string &capturePath);
+bool appendCapture(MessagesPane *pane, const std::string &capturePath);

@@ -6,6 +6,7 @@
 #include "ui/BusyWait.h"
 #include "ui/DocumentTab.h"
 #include "ui/EventHook.h"
+#include "ui/MessagesPane.h"
 #include "ui/StatusBar.h"
 #include "ui/Uparam.h"
 
@@ -13,9 +14,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QScopeGuard>
-#include <QTextBlock>
 
 QString TfrmZelkatEd::pathToBuild(QObject *sender)
 {
@@ -128,7 +127,7 @@ void TfrmZelkatEd::bindBuildCommands()
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
-        const QTextBlock block = memMensajes->cursorForPosition(mouse->position().toPoint()).block();
-        return m_builds->jumpToMessage(block.blockNumber(), block.text());
+        const int line = memMensajes->lineAt(mouse->position().toPoint());
+        return line >= 0 && m_builds->jumpToMessage(line, memMensajes->lineText(line));
     });
 }

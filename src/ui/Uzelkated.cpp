@@ -6,6 +6,7 @@
 #include "ui/AnchorLayout.h"
 #include "ui/FindDialog.h"
 #include "ui/MenuKeyRouter.h"
+#include "ui/MessagesPane.h"
 #include "ui/SnapSplitter.h"
 #include "ui/StatusBar.h"
 #include "ui/ToolTipGate.h"
@@ -19,7 +20,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolBar>
@@ -327,12 +327,10 @@ void TfrmZelkatEd::buildPanel()
     Panel->setLineWidth(1);
     setCentralWidget(Panel);
 
-    memMensajes = new QPlainTextEdit;
+    memMensajes = new MessagesPane;
     memMensajes->setObjectName("memMensajes");
-    memMensajes->setLineWrapMode(QPlainTextEdit::NoWrap);
     memMensajes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memMensajes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memMensajes->setTabChangesFocus(true);
 
     pnLeft = new QWidget;
     pnLeft->setObjectName("pnLeft");

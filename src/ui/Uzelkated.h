@@ -28,7 +28,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
+class MessagesPane;
 class QTabWidget;
 class QToolBar;
 class SnapSplitter;
@@ -49,7 +49,7 @@ public:
     // and its tag as the int property "Tag".
     QToolBar *ToolBar = nullptr;
     QFrame *Panel = nullptr;
-    QPlainTextEdit *memMensajes = nullptr;
+    MessagesPane *memMensajes = nullptr;
     SnapSplitter *Splitter1 = nullptr;
     SnapSplitter *Splitter2 = nullptr;
     QWidget *pnLeft = nullptr;

@@ -13,6 +13,7 @@
 #include "ui/BusyWait.h"
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
+#include "ui/MessagesPane.h"
 #include "ui/StatusBar.h"
 #include "ui/Uparam.h"
 
@@ -22,12 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTimer>
 #include <QToolBar>
 
@@ -132,10 +131,8 @@ protected:
     QStringList paneLines() const
     {
         QStringList lines;
-        if (window->memMensajes->document()->isEmpty())
-            return lines;
-        for (QTextBlock block = window->memMensajes->document()->begin(); block.isValid(); block = block.next())
-            lines << block.text();
+        for (int line = 0; line < window->memMensajes->lineCount(); ++line)
+            lines << window->memMensajes->lineText(line);
         return lines;
     }
 
@@ -150,7 +147,7 @@ protected:
         return document;
     }
 
-    void setPane(const QString &text) { window->memMensajes->setPlainText(text); }
+    void setPane(const QString &text) { window->memMensajes->setText(text); }
 
     // Runs then from within the wait for a script, as soon as a
     // never-ending program of it has recorded its process ids.
@@ -169,9 +166,12 @@ protected:
 
     void doubleClickPaneLine(int line)
     {
-        QTextCursor cursor(window->memMensajes->document()->findBlockByNumber(line));
-        const QRect rect = window->memMensajes->cursorRect(cursor);
-        QTest::mouseDClick(window->memMensajes->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(4, 0));
+        MessagesPane *pane = window->memMensajes;
+        const long start = pane->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+        const QPoint place(int(pane->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, start)),
+                           int(pane->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, start)));
+        const int height = int(pane->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line));
+        QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, place + QPoint(4, height / 2));
     }
 
     QTemporaryDir root;
@@ -654,7 +654,7 @@ TEST_F(BuildCommandsTest, DoubleClickingAMessageGoesToItsSource)
         doubleClickPaneLine(line);
         EXPECT_EQ(window->PageControl->count(), 2);
         EXPECT_TRUE(window->memMensajes->hasFocus());
-        EXPECT_FALSE(window->memMensajes->textCursor().selectedText().isEmpty());
+        EXPECT_TRUE(window->memMensajes->hasSelectedText());
     }
 }
 
@@ -761,10 +761,10 @@ TEST_F(BuildCommandsTest, F6AndShiftF6WalkTheDiagnosticsInThePanesOrderAcrossFil
               "Hola.mod:3:1: note: d\n";
     DocumentTab *hola = compileBesidePila("MODULE Hola;\n  x := 1;\nEND Hola.\n", output);
 
-    QPlainTextEdit *pane = window->memMensajes;
+    MessagesPane *pane = window->memMensajes;
     const auto shownInPane = [pane](int line) {
-        const QRect rect = pane->cursorRect(QTextCursor(pane->document()->findBlockByNumber(line)));
-        return pane->viewport()->rect().contains(rect);
+        const int first = pane->firstVisibleLine();
+        return line >= first && line < first + int(pane->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
     };
     EXPECT_TRUE(shownInPane(200)) << "the first error's line is in view";
     EXPECT_FALSE(shownInPane(0));
@@ -782,8 +782,7 @@ TEST_F(BuildCommandsTest, F6AndShiftF6WalkTheDiagnosticsInThePanesOrderAcrossFil
     for (const Step &step : steps) {
         SCOPED_TRACE(std::to_string(step.paneLine) + (step.modifiers ? " back" : ""));
         QTest::keyClick(window->activeDocument()->editor(), Qt::Key_F6, step.modifiers);
-        ASSERT_EQ(pane->extraSelections().size(), 1);
-        EXPECT_EQ(pane->extraSelections().constFirst().cursor.blockNumber(), step.paneLine);
+        EXPECT_EQ(pane->highlightedLine(), step.paneLine);
         EXPECT_TRUE(shownInPane(step.paneLine));
         DocumentTab *active = window->activeDocument();
         EXPECT_EQ(QFileInfo(active->path()), QFileInfo(source(step.file)));

@@ -5,6 +5,7 @@
 #include "support/FileBytes.h"
 #include "support/ModalAnswerer.h"
 #include "ui/DocumentTab.h"
+#include "ui/MessagesPane.h"
 #include "ui/StatusBar.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>

@@ -8,11 +8,11 @@
 #include "ui/DocumentPrinter.h"
 #include "ui/DocumentTab.h"
 #include "ui/FindDialog.h"
+#include "ui/MessagesPane.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "editor/DocumentEditor.h"
+#include "ui/MessagesPane.h"
 #include "ui/StatusBar.h"
 
 #include <QLabel>
@@ -9,7 +10,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -54,9 +54,9 @@ TEST_F(MainWindowTest, OpensMaximizedAndEmpty)
     EXPECT_EQ(window->font().pointSize(), 8);
 
     EXPECT_EQ(window->PageControl->count(), 0);
-    EXPECT_TRUE(window->memMensajes->toPlainText().isEmpty());
+    EXPECT_TRUE(window->memMensajes->text().isEmpty());
     EXPECT_FALSE(window->memMensajes->isReadOnly());
-    EXPECT_EQ(window->memMensajes->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(window->memMensajes->wrapMode(), QsciScintilla::WrapNone);
     EXPECT_EQ(window->memMensajes->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(window->memMensajes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(window->edFindDef->text().isEmpty());
@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, TabMovesThroughTabsMessagesSearchBoxAndList)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), order[i]) << "step " << i;
     }
-    EXPECT_TRUE(window->memMensajes->toPlainText().isEmpty());
+    EXPECT_TRUE(window->memMensajes->text().isEmpty());
 }
 
 TEST_F(MainWindowTest, ToolTipsShowOnTheToolBarOnly)

@@ -2,10 +2,10 @@
 #include "MainWindowFixture.h"
 
 #include "editor/DocumentEditor.h"
+#include "ui/MessagesPane.h"
 
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
 
@@ -89,7 +89,7 @@ TEST_F(MainWindowKeysTest, MenuKeysRunTheirItemsWhereverTheFocusIs)
     }
     EXPECT_EQ(editor->text(), editorText);
     EXPECT_TRUE(window->edFindDef->text().isEmpty());
-    EXPECT_TRUE(window->memMensajes->toPlainText().isEmpty());
+    EXPECT_TRUE(window->memMensajes->text().isEmpty());
 }
 
 TEST_F(MainWindowKeysTest, F1IsNoMenuKey)

@@ -1,11 +1,11 @@
 // The main window's splitters: a pane dragged to 30 pixels or less snaps shut and can be dragged back.
 #include "MainWindowFixture.h"
 
+#include "ui/MessagesPane.h"
 #include "ui/SnapSplitter.h"
 
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QSplitterHandle>
 
 namespace {

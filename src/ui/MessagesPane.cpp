@@ -1,0 +1,118 @@
+// The messages pane: the toolchain's output, one line per output line, with the message gone to highlighted.
+#include "ui/MessagesPane.h"
+
+#include <QEvent>
+
+namespace {
+
+// The marker that paints the highlighted line's background, and the
+// indicator that paints its text.
+constexpr int HighlightMarker = 0;
+constexpr int HighlightIndicator = 8;
+
+} // namespace
+
+MessagesPane::MessagesPane(QWidget *parent)
+    : QsciScintilla(parent)
+{
+    // Without a byte of style per byte of text, a document costs its bytes
+    // and its line starts.
+    const long document = SendScintilla(SCI_CREATEDOCUMENT, 0L, long(SC_DOCUMENTOPTION_STYLES_NONE));
+    SendScintilla(SCI_SETDOCPOINTER, 0L, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0L, document);
+    setUtf8(true);
+    setWrapMode(WrapNone);
+    setMarginWidth(1, 0);
+    markerDefine(Background, HighlightMarker);
+    SendScintilla(SCI_INDICSETSTYLE, HighlightIndicator, long(INDIC_TEXTFORE));
+    applyPalette();
+}
+
+void MessagesPane::applyPalette()
+{
+    // The window's font and colours, as its other text boxes have them.
+    QsciScintilla::setFont(font());
+    setPaper(palette().color(QPalette::Base));
+    setColor(palette().color(QPalette::Text));
+    setSelectionBackgroundColor(palette().color(QPalette::Highlight));
+    setSelectionForegroundColor(palette().color(QPalette::HighlightedText));
+    setMarkerBackgroundColor(palette().color(QPalette::Highlight), HighlightMarker);
+    SendScintilla(SCI_INDICSETFORE, HighlightIndicator, palette().color(QPalette::HighlightedText));
+}
+
+void MessagesPane::changeEvent(QEvent *event)
+{
+    QsciScintilla::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        applyPalette();
+}
+
+// What a build adds or takes away is not the user's edit: it is not undone,
+// and it is not announced change by change (each announcement counts the
+// characters from the start of the text, which made adding lines cost as
+// much as all the lines before them).
+void MessagesPane::appendUtf8Lines(std::string_view utf8)
+{
+    const long events = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    if (length() > 0)
+        SendScintilla(SCI_APPENDTEXT, 1UL, "\n");
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_SETMODEVENTMASK, events);
+}
+
+void MessagesPane::appendLines(const QString &lines)
+{
+    const QByteArray utf8 = lines.toUtf8();
+    appendUtf8Lines(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+void MessagesPane::clear()
+{
+    const long events = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    SendScintilla(SCI_SETMODEVENTMASK, events);
+}
+
+int MessagesPane::lineCount() const
+{
+    return length() > 0 ? lines() : 0;
+}
+
+QString MessagesPane::lineText(int line) const
+{
+    QString text = QsciScintilla::text(line);
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    return text;
+}
+
+void MessagesPane::highlightLine(int line)
+{
+    markerDeleteAll(HighlightMarker);
+    SendScintilla(SCI_SETINDICATORCURRENT, HighlightIndicator);
+    SendScintilla(SCI_INDICATORCLEARRANGE, 0L, long(length()));
+    if (line < 0 || line >= lineCount())
+        return;
+    markerAdd(line, HighlightMarker);
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+    SendScintilla(SCI_INDICATORFILLRANGE, start, SendScintilla(SCI_GETLINEENDPOSITION, line) - start);
+    setCursorPosition(line, 0);
+    ensureLineVisible(line);
+}
+
+int MessagesPane::highlightedLine() const
+{
+    return int(SendScintilla(SCI_MARKERNEXT, 0L, long(1 << HighlightMarker)));
+}
+
+bool MessagesPane::focusNextPrevChild(bool next)
+{
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
