@@ -2,6 +2,7 @@
 #include "ui/MessagesPane.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -115,4 +116,19 @@ int MessagesPane::highlightedLine() const
 bool MessagesPane::focusNextPrevChild(bool next)
 {
     return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void MessagesPane::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QsciScintilla::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    const long position = SendScintilla(SCI_POSITIONFROMPOINTCLOSE, at.x(), long(at.y()));
+    if (position < 0)
+        return;
+    const long start = SendScintilla(SCI_WORDSTARTPOSITION, static_cast<unsigned long>(position), 1L);
+    const long end = SendScintilla(SCI_WORDENDPOSITION, static_cast<unsigned long>(position), 1L);
+    if (start < end)
+        SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), end);
 }

@@ -34,6 +34,9 @@ public:
 protected:
     // Tab leaves the pane, as in the window's other text boxes.
     bool focusNextPrevChild(bool next) override;
+    // A double-click selects the word under the mouse, whatever the time
+    // since the click before it.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
