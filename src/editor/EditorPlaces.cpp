@@ -42,6 +42,14 @@ DocumentEditor::TextPoint DocumentEditor::pointOf(Place place) const
     return {line, int(characters + place.virtualSpace)};
 }
 
+std::optional<DocumentEditor::TextPoint> DocumentEditor::pointAt(const QPoint &at) const
+{
+    const long position = SendScintilla(SCI_POSITIONFROMPOINTCLOSE, at.x(), long(at.y()));
+    if (position < 0)
+        return std::nullopt;
+    return pointOf({position, 0});
+}
+
 DocumentEditor::Place DocumentEditor::placeOf(TextPoint point) const
 {
     const int line = std::clamp(point.line, 0, lineCount() - 1);
@@ -151,4 +159,12 @@ void DocumentEditor::placeCaret(int line, int column)
 {
     const int index = std::clamp(line - 1, 0, lineCount() - 1);
     setCaretPoint({index, std::clamp(column - 1, 0, lineLength(index))});
+}
+
+bool DocumentEditor::placeCaretAt(const QPoint &at)
+{
+    const std::optional<TextPoint> point = pointAt(at);
+    if (point)
+        setCaretPoint(*point);
+    return point.has_value();
 }
