@@ -107,6 +107,10 @@ int main(int argc, char **argv)
         // open; F12 comes first, so that its definition is not read yet.
         TfrmZelkatEd window;
         window.show();
+        // The menu's keys work in the active window only.
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            std::fprintf(stderr, "the window did not become active\n");
         DocumentTab *program = window.documents()->open(source);
         DocumentEditor *editor = program->editor();
         editor->setFocus();

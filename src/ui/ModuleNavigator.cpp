@@ -68,10 +68,12 @@ bool ModuleNavigator::goToDeclaration()
     if (!file)
         return false;
     const QString path = fromNativePath(*file);
-    // An open definition is read as its tab holds it, edits included.
+    // A definition edited in its tab is read as the tab holds it; else the
+    // file, read once, serves.
     const DocumentTab *open = m_documents->find(path);
-    const auto definition = open ? std::make_shared<const Modula2Module>(readModula2Module(open->editor()->documentBytes()))
-                                 : m_definitions->read(*file);
+    const auto definition = open && open->editor()->isModified()
+                                ? std::make_shared<const Modula2Module>(readModula2Module(open->editor()->documentBytes()))
+                                : m_definitions->read(*file);
     if (!definition)
         return false;
     SourcePlace place = definition->namePlace;
