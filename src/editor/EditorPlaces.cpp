@@ -53,10 +53,17 @@ std::optional<DocumentEditor::TextPoint> DocumentEditor::pointAt(const QPoint &a
 DocumentEditor::Place DocumentEditor::placeOf(TextPoint point) const
 {
     const int line = std::clamp(point.line, 0, lineCount() - 1);
-    const int inText = std::min(std::max(point.column, 0), lineLength(line));
+    const int column = std::max(point.column, 0);
     const long start = lineStart(line);
-    const long position = inText == 0 ? start : SendScintilla(SCI_POSITIONRELATIVE, start, inText);
-    return {position, std::max(point.column, 0) - inText};
+    const long end = lineEnd(line);
+    if (column == 0)
+        return {start, 0};
+    // Within the line, the usual case, its characters need no counting. A
+    // move past the document's end gives 0, which no move forward can give.
+    const long position = SendScintilla(SCI_POSITIONRELATIVE, start, column);
+    if (position > start && position <= end)
+        return {position, 0};
+    return {end, column - lineLength(line)};
 }
 
 DocumentEditor::TextPoint DocumentEditor::caretPoint() const
