@@ -9,7 +9,6 @@
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,12 +22,6 @@ namespace {
 std::string lineBreakOf(LineBreak lineBreak)
 {
     return std::string(lineBreakBytes(lineBreak));
-}
-
-QString captionOf(const DocumentTab *document)
-{
-    const auto *pages = qobject_cast<const QTabWidget *>(document->parentWidget()->parentWidget());
-    return pages ? pages->tabText(pages->indexOf(const_cast<DocumentTab *>(document))) : QString();
 }
 
 } // namespace
@@ -84,7 +77,7 @@ void RecoveryKeeper::copyNow(DocumentTab *document)
     // Only the editor's own text is copied here, on the typing path; its
     // conversion into file bytes is left to the writer's thread.
     EditorText text = editor->editorText();
-    RecoveryCopy copy{{}, nativePath(document->path()), to1252(captionOf(document)), lineBreakOf(text.lineBreak)};
+    RecoveryCopy copy{{}, nativePath(document->path()), to1252(m_documents->caption(document)), lineBreakOf(text.lineBreak)};
     m_writer.store(watched.number, [text = std::move(text), copy = std::move(copy)]() mutable {
         copy.bytes = fileBytesFromEditor(text.utf8, text.lineBreak, text.noLines);
         return std::move(copy);

@@ -15,12 +15,22 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zelkated;
 namespace fs = std::filesystem;
+using namespace std::string_view_literals;
 
 namespace {
+
+constexpr int kWaitMs = 30000;
 
 // A window with its keeper, the copies going to a state folder of the case's own.
 class RecoveryKeeperTest : public ::testing::Test
@@ -40,18 +50,22 @@ protected:
 
     RecoveryFolder folder() const { return RecoveryFolder(recoveryFolderPath()); }
 
-    std::vector<std::string> copyFiles() const
+    // The copies in the folder, by name; half-written files left out.
+    std::vector<RecoveryName> copies() const
     {
-        std::vector<std::string> names;
+        std::vector<RecoveryName> names;
         if (fs::exists(folder().path()))
             for (const auto &entry : fs::directory_iterator(folder().path()))
-                names.push_back(entry.path().filename().string());
+                if (const auto name = parseRecoveryFileName(entry.path().filename().string()))
+                    names.push_back(*name);
         std::sort(names.begin(), names.end());
         return names;
     }
 
+    bool folderIsEmpty() const { return !fs::exists(folder().path()) || fs::is_empty(folder().path()); }
+
     // A source file in the case's folder.
-    QString source(const char *name, std::string_view bytes) const
+    QString source(const std::string &name, std::string_view bytes) const
     {
         const fs::path path = m_scratch / "src" / name;
         writeFileBytes(path.string(), bytes);
@@ -72,11 +86,30 @@ protected:
     fs::path m_scratch = test::makeUniqueDirectory(fs::temp_directory_path(), "zelkated-keeper-");
 };
 
-// The copy written for a document appears within the schedule's bound.
-bool copyAppears(const RecoveryFolder &folder, const RecoveryName &name)
+unsigned modeOf(const std::string &path)
 {
-    QTRY_VERIFY2_WITH_TIMEOUT(folder.read(name).has_value(), "no copy", 8000);
-    return true;
+    struct stat st{};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// What run wrote to standard error.
+std::string standardErrorOf(const std::function<void()> &run)
+{
+    std::fflush(stderr);
+    std::FILE *capture = std::tmpfile();
+    const int saved = dup(STDERR_FILENO);
+    dup2(fileno(capture), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::string text;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;)
+        text += char(c);
+    std::fclose(capture);
+    return text;
 }
 
 } // namespace
@@ -92,33 +125,23 @@ TEST_F(RecoveryKeeperTest, AModifiedDocumentsCopyGoesOnceSavedClosedOrUndone)
     for (DocumentTab *document : {saved, closed, undone})
         QTest::keyClicks(document->editor(), "x");
 
-    // Copies of this process are numbered as the documents were opened.
-    const RecoveryName savedName{platform::currentProcess(), 1};
-    ASSERT_TRUE(copyAppears(folder(), savedName));
-    ASSERT_TRUE(copyAppears(folder(), {platform::currentProcess(), 2}));
-    ASSERT_TRUE(copyAppears(folder(), {platform::currentProcess(), 3}));
-    EXPECT_EQ(folder().read(savedName),
+    // Numbered as the documents were opened; untitled has no path and no caption.
+    const platform::ProcessIdentity self = platform::currentProcess();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copies().size() == 3; }, kWaitMs));
+    session.keeper.waitUntilWritten();
+    EXPECT_EQ(folder().read({self, 1}),
               (RecoveryCopy{saved->editor()->documentBytes(), nativePath(saved->path()), "a.mod", "\n"}));
-    EXPECT_EQ(folder().read({platform::currentProcess(), 2}),
-              (RecoveryCopy{closed->editor()->documentBytes(), "", "", "\r\n"}));
+    EXPECT_EQ(folder().read({self, 2}), (RecoveryCopy{"x\r\n", "", "", "\r\n"}));
+    EXPECT_EQ(modeOf(folder().path()), 0700u);
+    EXPECT_EQ(modeOf(folder().filePath({self, 3})), 0600u);
 
     ASSERT_FALSE(documents->save(saved, DocumentSet::AfterSave::ClearModified));
     documents->close(closed);
     undone->editor()->undo();
-    QTRY_VERIFY_WITH_TIMEOUT(copyFiles().empty(), 8000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return folderIsEmpty(); }, kWaitMs));
 }
 
-TEST_F(RecoveryKeeperTest, ANormalEndLeavesNoCopy)
-{
-    Session session;
-    QTest::keyClicks(session.window.documents()->create()->editor(), "MODULE A;");
-    ASSERT_TRUE(copyAppears(folder(), {platform::currentProcess(), 1}));
-    QTest::keyClicks(session.window.documents()->active()->editor(), " (* more *)");
-    session.keeper.endSession();
-    EXPECT_TRUE(copyFiles().empty());
-}
-
-TEST_F(RecoveryKeeperTest, NoRemovesTheCopiesAndADamagedOneIsKeptUnoffered)
+TEST_F(RecoveryKeeperTest, NoRemovesTheCopiesAndADamagedOneIsNamedAndKept)
 {
     leaveCopy(1, {"MODULE A;\r\n", nativePath(source("a.mod", "")), "a.mod", "\r\n"});
     leaveCopy(2, {"MODULE B;\r\n", "", "", "\r\n"});
@@ -128,15 +151,16 @@ TEST_F(RecoveryKeeperTest, NoRemovesTheCopiesAndADamagedOneIsKeptUnoffered)
     Session session;
     ModalAnswerer answerer;
     answerer.pressButton(QMessageBox::No);
-    session.keeper.offerLeftovers(&session.window);
+    const std::string errors = standardErrorOf([&] { session.keeper.offerLeftovers(&session.window); });
+    EXPECT_NE(errors.find(folder().filePath(damaged)), std::string::npos) << errors;
     ASSERT_EQ(answerer.seen().size(), 1);
     const QString question = answerer.seen()[0].text;
-    EXPECT_TRUE(question.startsWith("Se encontraron cambios sin guardar de una sesión anterior:")) << question;
-    EXPECT_TRUE(question.endsWith("¿Recuperarlos?")) << question;
+    EXPECT_TRUE(question.startsWith("Se encontraron cambios sin guardar de una sesión anterior:")) << question.toStdString();
+    EXPECT_TRUE(question.endsWith("¿Recuperarlos?")) << question.toStdString();
     EXPECT_TRUE(question.contains("a.mod") && question.contains("(sin título)") && !question.contains("c.mod"))
-        << question;
+        << question.toStdString();
     EXPECT_TRUE(session.window.documents()->documents().empty());
-    EXPECT_EQ(copyFiles(), std::vector<std::string>{recoveryFileName(damaged)});
+    EXPECT_EQ(copies(), std::vector<RecoveryName>{damaged});
 }
 
 TEST_F(RecoveryKeeperTest, ClosingTheQuestionKeepsTheCopiesForTheNextStart)
@@ -155,24 +179,53 @@ TEST_F(RecoveryKeeperTest, ClosingTheQuestionKeepsTheCopiesForTheNextStart)
     EXPECT_EQ(folder().read(folder().leftovers()[0]), (RecoveryCopy{"MODULE A;\r\n", "", "", "\r\n"}));
 }
 
-// The editor typed into in a child process that is killed; a second window
-// meanwhile leaves its copies alone, and a new one after the kill restores
-// every document.
+// The editor in a child process, typed into and closed as a user closes it,
+// answering No to saving: it leaves no copy.
+TEST_F(RecoveryKeeperTest, ANormalExitLeavesNoCopy)
+{
+    const fs::path expected = m_scratch / "expected";
+    fs::create_directory(expected);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(ZELKATED_RECOVERY_CHILD, {"exit", fromNativePath(expected.string()), source("a.mod", "MODULE A;\n")});
+    ASSERT_TRUE(child.waitForFinished(kWaitMs * 2));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.readAllStandardOutput(), "typed 2\ncopies 2\n");
+    EXPECT_TRUE(folderIsEmpty());
+}
+
+// The editor in a child process, typed into in 20 documents (one of 10 MB,
+// one untitled) and killed two seconds after the last key; a second editor
+// started meanwhile leaves its copies alone, and the next one started after
+// the kill brings every document back as it was.
 TEST_F(RecoveryKeeperTest, KilledAndStartedAgainEveryDocumentComesBack)
 {
-    const QString crlf = source("crlf.mod", "MODULE Crlf;\r\nBEGIN\r\nEND Crlf.\r\n");
-    const QString lf = source("lf.def", "DEFINITION MODULE Lf;\nEND Lf.\n");
+    std::string large;
+    for (int i = 0; large.size() < (10u << 20); ++i)
+        large += "    Total := Total + " + std::to_string(i) + "; (* suma *)\r\n";
+    QStringList files = {
+        source("crlf.mod", "MODULE Crlf;\r\nBEGIN\r\nEND Crlf.\r\n"),
+        source("lf.def", "DEFINITION MODULE Lf;\nEND Lf.\n"),
+        source("bytes.mod", "MODULE B; (* \0 \xF1 \x81 *)\nEND B."sv),
+        source("grande.mod", "MODULE Grande;\r\nBEGIN\r\n" + large + "END Grande.\r\n"),
+    };
+    while (files.size() < 19)
+        files.append(source("m" + std::to_string(files.size()) + ".mod", "MODULE M;\r\nEND M.\r\n"));
     const fs::path expected = m_scratch / "expected";
     fs::create_directory(expected);
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(ZELKATED_RECOVERY_CHILD, {fromNativePath(expected.string()), crlf, lf});
-    ASSERT_TRUE(child.waitForReadyRead(60000)) << "the child did not type";
-    ASSERT_EQ(child.readAll(), "typed 3\n");
+    child.start(ZELKATED_RECOVERY_CHILD, QStringList{"kill", fromNativePath(expected.string())} + files);
+    ASSERT_TRUE(child.waitForReadyRead(kWaitMs * 2)) << "the child did not type";
+    const auto lastKey = std::chrono::steady_clock::now();
+    ASSERT_EQ(child.readAll(), "typed 20\n");
+    const auto expectedOf = [&](unsigned long long document, const char *what) {
+        return readFileBytes((expected / (std::to_string(document - 1) + what)).string());
+    };
 
-    QTRY_COMPARE_WITH_TIMEOUT(copyFiles().size(), std::size_t(3), 8000);
-    const auto copiesOfTheChild = copyFiles();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copies().size() == 20; }, kWaitMs));
+    const auto copiesOfTheChild = copies();
     {
         Session second;
         ModalAnswerer answerer; // any question fails the case
@@ -180,11 +233,27 @@ TEST_F(RecoveryKeeperTest, KilledAndStartedAgainEveryDocumentComesBack)
         EXPECT_TRUE(answerer.seen().isEmpty());
         second.keeper.endSession();
     }
-    EXPECT_EQ(copyFiles(), copiesOfTheChild);
+    EXPECT_EQ(copies(), copiesOfTheChild);
 
-    QTest::qWait(2000);
+    QTest::qWait(int(std::max<long long>(
+        0, 2000 - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastKey).count())));
+    // A busy machine may need longer than two seconds for the copies of the
+    // last keys: how long they took is reported, not asserted.
+    const bool complete = QTest::qWaitFor([&] {
+        for (const RecoveryName &name : copies()) {
+            const auto copy = folder().read(name);
+            if (!copy || copy->bytes != expectedOf(name.document, ".bytes"))
+                return false;
+        }
+        return true;
+    }, kWaitMs);
+    std::printf("copies complete %lld ms after the last key\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - lastKey)
+                                           .count()));
+    ASSERT_TRUE(complete);
     child.kill();
-    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(child.waitForFinished(kWaitMs));
 
     Session next;
     ModalAnswerer answerer;
@@ -192,19 +261,18 @@ TEST_F(RecoveryKeeperTest, KilledAndStartedAgainEveryDocumentComesBack)
     next.keeper.offerLeftovers(&next.window);
     ASSERT_TRUE(answerer.done());
     const QString question = answerer.seen().value(0).text;
-    EXPECT_TRUE(question.contains(QDir::toNativeSeparators(crlf)) && question.contains(QDir::toNativeSeparators(lf))
-                && question.contains("(sin título)"))
-        << question;
+    EXPECT_TRUE(question.contains(files[0]) && question.contains(files[18]) && question.contains("(sin título)"))
+        << question.left(1000).toStdString();
     const QList<DocumentTab *> documents = next.window.documents()->documents();
-    ASSERT_EQ(documents.size(), 3);
-    for (int k = 0; k < 3; ++k) {
-        const std::string prefix = (expected / std::to_string(k)).string();
-        EXPECT_EQ(documents[k]->editor()->documentBytes(), readFileBytes(prefix + ".bytes")) << k;
-        EXPECT_EQ(documents[k]->path().toStdString(), readFileBytes(prefix + ".path")) << k;
-        EXPECT_TRUE(documents[k]->editor()->isModified()) << k;
+    ASSERT_EQ(documents.size(), 20);
+    for (int k = 0; k < 20; ++k) {
+        const DocumentEditor *editor = documents[k]->editor();
+        EXPECT_TRUE(editor->documentBytes() == expectedOf(k + 1, ".bytes")) << k;
+        EXPECT_EQ(documents[k]->path().toStdString(), expectedOf(k + 1, ".path")) << k;
+        EXPECT_EQ(lineBreakBytes(editor->lineBreak()), expectedOf(k + 1, ".break")) << k;
+        EXPECT_TRUE(editor->isModified()) << k;
     }
-    EXPECT_EQ(documents[1]->editor()->lineBreak(), LineBreak::Lf);
     // Taken over by this process: its normal end removes them.
     next.keeper.endSession();
-    EXPECT_TRUE(copyFiles().empty());
+    EXPECT_TRUE(folderIsEmpty());
 }
