@@ -37,7 +37,12 @@ int typeIntoEveryDocument(const QString &expected)
     for (int k = 0; k < documents.size(); ++k) {
         frmZelkatEd->documents()->activate(documents[k]);
         DocumentEditor *editor = documents[k]->editor();
-        QTest::keyClicks(editor, QStringLiteral("(* tecleado en %1: año ñ *)").arg(k));
+        for (const QChar c : QStringLiteral("(* tecleado en %1: año ñ *)").arg(k)) {
+            if (c.unicode() < 128)
+                QTest::keyClick(editor, char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, editor, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        }
         QTest::keyClick(editor, Qt::Key_Return);
         const std::string bytes = editor->documentBytes();
         const QString prefix = expected + QStringLiteral("/%1").arg(k);

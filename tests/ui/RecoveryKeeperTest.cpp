@@ -175,8 +175,9 @@ TEST_F(RecoveryKeeperTest, ClosingTheQuestionKeepsTheCopiesForTheNextStart)
         EXPECT_TRUE(session.window.documents()->documents().empty());
         session.keeper.endSession();
     }
-    ASSERT_EQ(folder().leftovers().size(), 1u);
-    EXPECT_EQ(folder().read(folder().leftovers()[0]), (RecoveryCopy{"MODULE A;\r\n", "", "", "\r\n"}));
+    // Still there after the normal end, held under this process's name until it ends.
+    ASSERT_EQ(copies().size(), 1u);
+    EXPECT_EQ(folder().read(copies()[0]), (RecoveryCopy{"MODULE A;\r\n", "", "", "\r\n"}));
 }
 
 // The editor in a child process, typed into and closed as a user closes it,
