@@ -1,15 +1,19 @@
 // Opening a 20 MB Modula-2 source in a shown editor and going to its last line, coloured and plain,
 // each opening in a process of its own; then loading and saving 100 MB files of two shapes (ordinary source, line breaks only), each in a
-// process of its own so that its peak memory is its own.
+// process of its own so that its peak memory is its own; then 100 MB of compiler output brought into the messages pane against
+// reading it.
 #include "BenchTiming.h"
+#include "core/RegularFile.h"
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentFile.h"
 #include "editor/Modula2Lexer.h"
 #include "Gm2Sources.h"
+#include "ui/CapturePane.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -205,17 +209,111 @@ int compareShapes(const std::string &sources)
     return 0;
 }
 
+// Compiler output as gm2 writes it through the adapter: one message a line,
+// some with accented letters in Windows-1252.
+std::string compilerOutput(std::size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes + 128);
+    for (int line = 1; text.size() < bytes; ++line) {
+        text += "Modulo" + std::to_string(line % 97) + ".mod:" + std::to_string(line) + ":" + std::to_string(line % 80)
+                + (line % 5 ? ": error: expecting one of: ';' 'END' '|'\n" : ": aviso: variable sin uso: a\xF1o\n");
+    }
+    text.resize(bytes);
+    return text;
+}
+
+// Counts the paint events a widget gets.
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The child's work for the pane: reads the capture whole ("read") or brings
+// it into a shown messages pane ("pane"); prints seconds, processor seconds
+// and peak MB, and for the pane how often it painted meanwhile.
+int captureIntoPane(const QString &how, const QString &file)
+{
+    if (how == "read") {
+        const auto begin = std::chrono::steady_clock::now();
+        const double cpuBegin = cpuSeconds();
+        const auto bytes = zelkated::readRegularFile(QFile::encodeName(file).toStdString());
+        if (!bytes)
+            return 1;
+        std::printf("%.4f %.4f %.1f\n", secondsSince(begin), cpuSeconds() - cpuBegin, double(peakKilobytes()) / 1024);
+        return 0;
+    }
+    QPlainTextEdit pane;
+    pane.setLineWrapMode(QPlainTextEdit::NoWrap);
+    pane.resize(1000, 200);
+    pane.show();
+    if (!QTest::qWaitForWindowExposed(&pane))
+        return 1;
+    QApplication::processEvents();
+    PaintCounter paints;
+    pane.viewport()->installEventFilter(&paints);
+    const auto begin = std::chrono::steady_clock::now();
+    const double cpuBegin = cpuSeconds();
+    if (!appendCapture(&pane, QFile::encodeName(file).toStdString()))
+        return 1;
+    pane.viewport()->repaint();
+    QApplication::processEvents();
+    const double took = secondsSince(begin);
+    const double cpuTook = cpuSeconds() - cpuBegin;
+    std::fprintf(stderr, "  the pane painted %d times and holds %d lines\n", paints.count, pane.blockCount());
+    std::printf("%.4f %.4f %.1f\n", took, cpuTook, double(peakKilobytes()) / 1024);
+    return 0;
+}
+
+// 100 MB of compiler output: the pane at most 2 times the time and 3 times
+// the memory of reading it, whole process against whole process.
+int comparePane()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("comp.tmp");
+    if (!writeFile(path, compilerOutput(kLoadSaveBytes)))
+        return 1;
+    std::vector<double> timeRatios, cpuRatios, memoryRatios;
+    for (int round = 0; round < 5; ++round) {
+        const auto read = figuresFromChild({"--capture", "read", path});
+        const auto pane = figuresFromChild({"--capture", "pane", path});
+        if (!read || !pane) {
+            std::fprintf(stderr, "measuring the pane failed\n");
+            return 1;
+        }
+        std::printf("round %d: read %.3f s (cpu %.3f s) %.0f MB, pane %.3f s (cpu %.3f s) %.0f MB\n", round + 1,
+                    (*read)[0], (*read)[1], (*read)[2], (*pane)[0], (*pane)[1], (*pane)[2]);
+        timeRatios.push_back((*pane)[0] / (*read)[0]);
+        cpuRatios.push_back((*pane)[1] / (*read)[1]);
+        memoryRatios.push_back((*pane)[2] / (*read)[2]);
+    }
+    std::printf("100 MB of compiler output into the messages pane, against reading it:\n");
+    printSpread("time", timeRatios, 2);
+    printSpread("processor time", cpuRatios, 2);
+    printSpread("peak memory", memoryRatios, 3);
+    return 0;
+}
+
 } // namespace
 
 // open_large_file_bench [GM2_ROOT] runs everything; its children are
 // --open plain|coloured GM2_ROOT (prints seconds, processor seconds and peak
-// MB of one opening) and --load-save FILE.
+// MB of one opening), --load-save FILE and --capture read|pane FILE;
+// open_large_file_bench --pane runs the messages pane's comparison alone.
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == "--load-save")
         return loadAndSave(args[1]);
+    if (args.size() == 3 && args[0] == "--capture")
+        return captureIntoPane(args[1], args[2]);
+    if (args == QStringList{"--pane"})
+        return comparePane();
     const bool open = args.size() == 3 && args[0] == "--open";
     const QString root = open ? args[2] : args.value(0, "/usr/lib/gcc/x86_64-linux-gnu/12/m2");
     const std::string source = gm2Sources(root.toStdString(), kTargetBytes);
@@ -245,5 +343,7 @@ int main(int argc, char **argv)
     printSpread("time", timeRatios, 1.15);
     printSpread("processor time", cpuRatios, 1.15);
     printSpread("peak memory", memoryRatios, 1.2);
-    return compareShapes(gm2Sources(root.toStdString(), kLoadSaveBytes));
+    if (const int failed = compareShapes(gm2Sources(root.toStdString(), kLoadSaveBytes)))
+        return failed;
+    return comparePane();
 }

@@ -1,11 +1,44 @@
 // The command line: the files to open at start-up, or a request for the help or the version.
 #include "app/CommandLine.h"
 
-CommandLine CommandLine::parse(const QStringList &arguments)
+namespace {
+
+// The toolkit's documented options, which it reads with one or two leading
+// dashes; those of the first list take a value, as the next argument or
+// after "=".
+const char *const toolkitOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                               "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
+                                               "style", "stylesheet", "display", "geometry", "qmljsdebugger"};
+const char *const toolkitSwitches[] = {"reverse", "widgetcount"};
+
+enum class ToolkitOption { None, Switch, WithValue, WithValueAttached };
+
+ToolkitOption toolkitOption(const QByteArray &argument)
+{
+    QByteArray name = argument.mid(argument.startsWith("--") ? 2 : 1);
+    const qsizetype equals = name.indexOf('=');
+    const bool attached = equals >= 0;
+    if (attached)
+        name.truncate(equals);
+    for (const char *option : toolkitOptionsWithValue) {
+        if (name == option)
+            return attached ? ToolkitOption::WithValueAttached : ToolkitOption::WithValue;
+    }
+    for (const char *option : toolkitSwitches) {
+        if (name == option && !attached)
+            return ToolkitOption::Switch;
+    }
+    return ToolkitOption::None;
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const QByteArrayList &arguments)
 {
     CommandLine line;
     bool optionsEnded = false;
-    for (const QString &argument : arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QByteArray &argument = arguments[i];
         if (optionsEnded || argument == "-" || !argument.startsWith('-')) {
             line.files.append(argument);
         } else if (argument == "--") {
@@ -16,9 +49,14 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         } else if (argument == "--version") {
             line.action = Action::Version;
             return line;
+        } else if (const ToolkitOption kind = toolkitOption(argument);
+                   kind != ToolkitOption::None && (kind != ToolkitOption::WithValue || i + 1 < arguments.size())) {
+            line.toolkitOptions.append(argument);
+            if (kind == ToolkitOption::WithValue)
+                line.toolkitOptions.append(arguments[++i]);
         } else {
             line.action = Action::UnknownOption;
-            line.unknownOption = argument;
+            line.unknownOption = QString::fromLocal8Bit(argument);
             return line;
         }
     }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -35,21 +36,23 @@ std::optional<int> answerCommandLine(const CommandLine &line, const QString &pro
 int main(int argc, char **argv)
 {
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
-    // Help and version need no display, so they are answered before the
-    // toolkit starts; other options may be the toolkit's own, which it takes
-    // out of the list as it starts.
-    QStringList arguments;
+    // Every option is answered before the toolkit starts, as it needs a
+    // display; the toolkit is given its own options only, never a file name.
+    QByteArrayList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const CommandLine early = CommandLine::parse(arguments);
-    if (early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version)
-        return *answerCommandLine(early, program);
-
-    const QDir startFolder = QDir::current();
-    ZelkatedApplication app(argc, argv);
-    const CommandLine line = CommandLine::parse(app.arguments().mid(1));
+        arguments.append(argv[i]);
+    const CommandLine line = CommandLine::parse(arguments);
     if (const std::optional<int> exitCode = answerCommandLine(line, program))
         return *exitCode;
+    QByteArrayList toolkitArguments = line.toolkitOptions;
+    std::vector<char *> toolkitArgv{argv[0]};
+    for (QByteArray &argument : toolkitArguments)
+        toolkitArgv.push_back(argument.data());
+    int toolkitArgc = int(toolkitArgv.size());
+    toolkitArgv.push_back(nullptr);
+
+    const QDir startFolder = QDir::current();
+    ZelkatedApplication app(toolkitArgc, toolkitArgv.data());
     try {
         runEditorSession(line.files, startFolder, program);
     } catch (const std::exception &error) {

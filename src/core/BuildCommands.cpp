@@ -25,14 +25,14 @@ bool programBuilt(const ScriptInputs &inputs, PathRules rules)
 
 } // namespace
 
-bool CompileModule(const ScriptInputs &inputs, const ScriptRunner &runner)
+bool CompileModule(const ScriptInputs &inputs, const ScriptRunner &runner, std::string *interpreterErrors)
 {
-    return runner.run(compileScript(inputs, platform::pathRules()));
+    return runner.run(compileScript(inputs, platform::pathRules()), interpreterErrors);
 }
 
-bool LinkModule(const ScriptInputs &inputs, const ScriptRunner &runner)
+bool LinkModule(const ScriptInputs &inputs, const ScriptRunner &runner, std::string *interpreterErrors)
 {
-    return runner.run(linkScript(inputs, platform::pathRules()));
+    return runner.run(linkScript(inputs, platform::pathRules()), interpreterErrors);
 }
 
 bool RunModule(const ScriptInputs &inputs, const ScriptRunner &runner)

@@ -111,6 +111,41 @@ std::string quoted(std::string_view value, PathRules rules)
     return isWindows(rules) ? batchQuoted(value) : shellQuoted(value);
 }
 
+// The parameters box holds one line; a break that reaches the script anyway
+// would end the program line and run the rest as a command of its own.
+std::string oneLine(std::string_view text)
+{
+    std::string line(text);
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return line;
+}
+
+// The run line (the module and the user's raw parameters) goes to a child
+// interpreter as one argument: parameters that make no valid command (an
+// unmatched quote, a stray parenthesis) fail in the child with its own
+// message, a final "\" or "^" cannot join the script's next line, and the
+// script always reaches its pause. The child reads the line as the script
+// would have, so the parameters keep their meaning as the interpreter's words.
+std::string shellChildLine(std::string_view line)
+{
+    return "/bin/sh -c " + shellQuoted(line);
+}
+
+// cmd reads the whole line first: every metacharacter and quote is escaped
+// with "^" for that reading, so the child gets the line unchanged and the
+// script's own line can neither end early nor run on into the next one.
+// "%" is left to the script's reading, as in the line the child replaces.
+std::string batchChildLine(std::string_view line)
+{
+    std::string escaped;
+    for (const char c : line) {
+        if (std::string_view("^&|<>()\"").find(c) != std::string_view::npos)
+            escaped += '^';
+        escaped += c;
+    }
+    return "\"%COMSPEC%\" /s /c ^\"" + escaped + "^\"";
+}
+
 BuildScript emptyScript(std::string_view placePath, PathRules rules)
 {
     BuildScript script;
@@ -193,7 +228,8 @@ BuildScript runScript(const ScriptInputs &inputs, PathRules rules, bool programB
             "Break Off",
             "cd " + batchBare(sourceDir),
             "cls",
-            programBuilt ? batchCommandWord(module) + "  " + inputs.runParameters : "Echo " + batchEchoText(notBuilt),
+            programBuilt ? batchChildLine(batchCommandWord(module) + "  " + oneLine(inputs.runParameters))
+                         : "Echo " + batchEchoText(notBuilt),
             "Echo.",
             "Echo.",
             "Echo.",
@@ -203,7 +239,7 @@ BuildScript runScript(const ScriptInputs &inputs, PathRules rules, bool programB
         script.lines = {
             "cd " + shellQuoted(sourceDir),
             "clear",
-            programBuilt ? shellQuoted("./" + module) + "  " + inputs.runParameters
+            programBuilt ? shellChildLine(shellQuoted("./" + module) + "  " + oneLine(inputs.runParameters))
                          : "printf '%s\\n' " + shellQuoted(notBuilt),
             "echo; echo; echo",
             "printf '%s' 'Pulse Intro para continuar . . . '; read dummy",

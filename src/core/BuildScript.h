@@ -13,7 +13,7 @@ struct ScriptInputs {
     std::string sourcePath;     // full path of the document being built
     std::string compilerDir;    // used unchanged, no trailing separator
     std::string libraryDir;     // what GetLibraryPath returns
-    std::string runParameters;  // the user's own words, written raw
+    std::string runParameters;  // the user's own words, written raw on one line
     // The compile and link scripts and the capture file go to the folder of
     // this path (up to its last separator): ProgramFolders::build.
     std::string buildFolder;

@@ -32,4 +32,38 @@ std::optional<std::string> readRegularFile(const std::string &path)
     return bytes;
 }
 
+bool readRegularFileByLines(const std::string &path, std::size_t chunkBytes,
+                            const std::function<void(std::string_view piece)> &piece)
+{
+    std::FILE *file = platform::openRegularFile(path);
+    if (!file)
+        return false;
+    std::string buffer(chunkBytes, '\0');
+    std::string pending;
+    bool ended = false;
+    while (!ended) {
+        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file);
+        if (n == 0)
+            break;
+        std::string_view got(buffer.data(), n);
+        if (const std::size_t nul = got.find('\0'); nul != std::string_view::npos) {
+            got = got.substr(0, nul);
+            ended = true;
+        }
+        pending.append(got);
+        const std::size_t lastBreak = pending.rfind('\n');
+        if (ended || lastBreak == std::string::npos)
+            continue;
+        piece(std::string_view(pending).substr(0, lastBreak + 1));
+        pending.erase(0, lastBreak + 1);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return false;
+    if (!pending.empty())
+        piece(pending);
+    return true;
+}
+
 } // namespace zelkated

@@ -66,6 +66,12 @@ ScriptCommand scriptCommand(const BuildScript &script, PathRules::Kind dialect, 
         return {shell};
     if (hasDisplay(lookup)) {
         if (const auto window = terminal(lookup)) {
+            // The programs write and read Windows-1252 text, the terminal
+            // speaks the desktop's encoding: luit translates between them.
+            // Its tables know no 1252, but Latin-1 agrees with it on every
+            // letter from 0xA0 up, the accented ones included.
+            if (const auto converter = lookup.findInPath("luit"))
+                shell.insert(shell.begin(), {*converter, "-encoding", "ISO 8859-1", "--"});
             shell.insert(shell.begin(), {*window, "-e"});
             return {shell};
         }
@@ -85,14 +91,15 @@ ScriptRunner::ScriptRunner(CommandChooser chooser)
 {
 }
 
-bool ScriptRunner::run(const BuildScript &script) const
+bool ScriptRunner::run(const BuildScript &script, std::string *interpreterErrors) const
 {
     writeScript(script);
     // Chosen before the directory changes, so nothing in the source's
     // folder can stand in for the interpreter or the terminal.
     const ScriptCommand command = m_chooser(script);
     platform::setCurrentDirectory(script.currentDirectory);
-    const auto result = platform::runAndWait(command.argv, command.input, m_stop.get());
+    const auto result = platform::runAndWait(command.argv, command.input, m_stop.get(),
+                                             script.needsWindow ? nullptr : interpreterErrors);
     platform::deleteFile(script.fileName);
     return result.has_value();
 }

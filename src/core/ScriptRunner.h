@@ -29,7 +29,8 @@ CommandLookup platformLookup();
 
 // Batch: COMSPEC, else CMD.EXE along PATH, with "/c" and the bare script name.
 // Shell: /bin/sh with ./ and the script name; a script that needs a window
-// gets a terminal when there is a display and one can be found, and reads
+// gets a terminal when there is a display and one can be found (its text
+// translated from Windows-1252 by luit where that is installed), and reads
 // /dev/null otherwise, so its final prompt never waits for a key nobody sees.
 ScriptCommand scriptCommand(const BuildScript &script, PathRules::Kind dialect, const CommandLookup &lookup);
 
@@ -47,7 +48,10 @@ public:
     // deletes it by its bare name. False only when the interpreter cannot be
     // started. A script that cannot be written throws std::runtime_error
     // "Cannot create file <path>" before the current directory changes.
-    bool run(const BuildScript &script) const;
+    // Given interpreterErrors, a script without a window of its own has what
+    // its interpreter reports on standard error (a tool not found, a failed
+    // "cd") collected there, as a console would have shown it.
+    bool run(const BuildScript &script, std::string *interpreterErrors = nullptr) const;
 
     // From any thread: ends the script under way with all it started (see
     // platform::runAndWait), and run() goes on as after its end. A script

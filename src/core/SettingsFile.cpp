@@ -50,6 +50,15 @@ void forEachEntry(std::string_view text, Visit visit)
     }
 }
 
+// A name matches its key ignoring the case of 1252 letters. The library key
+// is also taken as a Linux text editor saves it, in UTF-8, where its "í" is
+// two bytes; the file is written in 1252 again.
+bool namesKey(std::string_view name, std::string_view key)
+{
+    constexpr std::string_view libraryKeyUtf8 = "Librer\xC3\xAD" "as";
+    return equalIgnoringCase1252(name, key) || (key == kLibraryKey && equalIgnoringCase1252(name, libraryKeyUtf8));
+}
+
 // A value that would break its line, or end the text, cannot be held in the file.
 bool fitsOnOneLine(std::string_view value)
 {
@@ -62,7 +71,7 @@ std::string settingsValue(std::string_view text, std::string_view key)
 {
     std::optional<std::string> value;
     forEachEntry(text, [&](std::string_view name, std::string_view entryValue) {
-        if (equalIgnoringCase1252(name, key))
+        if (namesKey(name, key))
             value = std::string(entryValue);
         return value.has_value();
     });
@@ -107,7 +116,7 @@ Settings parseSettings(std::string_view text)
     std::size_t found = 0;
     forEachEntry(text, [&](std::string_view name, std::string_view value) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
-            if (!values[k] && equalIgnoringCase1252(name, keys[k])) {
+            if (!values[k] && namesKey(name, keys[k])) {
                 values[k] = value;
                 ++found;
             }

@@ -24,8 +24,8 @@ struct Settings {
 };
 
 // The value after the first "=" of the first line whose name (the text before
-// that "=") equals key, ignoring the case of Windows-1252 letters; nothing is
-// trimmed. Lines end at CR LF, a lone CR or a lone LF, and a NUL ends the text.
+// that "=") equals key, ignoring the case of Windows-1252 letters (the library
+// key may also be spelt in UTF-8); nothing is trimmed. Lines end at CR LF, a lone CR or a lone LF, and a NUL ends the text.
 // The empty text when no line matches.
 std::string settingsValue(std::string_view text, std::string_view key);
 

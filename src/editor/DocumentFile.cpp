@@ -8,15 +8,20 @@
 #include <QDir>
 #include <QSaveFile>
 
-bool loadDocumentFile(DocumentEditor *editor, const QString &path)
+bool loadDocumentFile(DocumentEditor *editor, const std::string &nativePath)
 {
     // Only a regular file is read: a FIFO or a device could hold the window
     // up for ever.
-    const auto bytes = zelkated::readRegularFile(nativePath(path));
+    const auto bytes = zelkated::readRegularFile(nativePath);
     if (!bytes)
         return false;
     editor->setDocumentBytes(*bytes);
     return true;
+}
+
+bool loadDocumentFile(DocumentEditor *editor, const QString &path)
+{
+    return loadDocumentFile(editor, nativePath(path));
 }
 
 std::optional<QString> saveDocumentFile(const DocumentEditor *editor, const QString &path)

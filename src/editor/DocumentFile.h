@@ -4,11 +4,13 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 class DocumentEditor;
 
 // False, with the editor untouched, when the file cannot be opened or read,
-// or is not a regular file.
+// or is not a regular file. The path is in the system's own bytes, or text.
+bool loadDocumentFile(DocumentEditor *editor, const std::string &nativePath);
 bool loadDocumentFile(DocumentEditor *editor, const QString &path);
 
 // The document's bytes, in its own line-break convention, written to a

@@ -9,6 +9,7 @@
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentText.h"
 #include "editor/QtBytes.h"
+#include "ui/CapturePane.h"
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
 #include "ui/Uparam.h"
@@ -48,11 +49,31 @@ ScriptInputs scriptInputs(const QString &sourcePath, const std::string &compiler
 }
 
 // A place that a script redirects to but that is not a regular file (a
-// FIFO) would hold the script at its redirection for ever.
+// FIFO) would hold the script at its redirection for ever; a link there,
+// even a dangling one, would have the tools write into whatever it leads to.
 bool blocksRedirection(const std::string &path)
 {
     const QFileInfo info(fromNativePath(path));
-    return info.exists() && !info.isFile();
+    return info.isSymLink() || (info.exists() && !info.isFile());
+}
+
+// A library file is opened read-only wherever it is reached from, as the
+// library browser opens it: its folder is one of the library's, by the name
+// given or by the folder's real place (a link to the library, say).
+bool liesInLibrary(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString folder = QDir::cleanPath(file.absolutePath());
+    const QString realFolder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    for (const std::string &entry : libraryFolders(GetLibraryPath(), platform::pathRules())) {
+        const QFileInfo library(fromNativePath(entry));
+        if (entry.empty())
+            continue;
+        if (folder == QDir::cleanPath(library.absoluteFilePath())
+            || (library.exists() && realFolder == library.canonicalFilePath()))
+            return true;
+    }
+    return false;
 }
 
 // The character column (from 1) of a toolchain column in the line.
@@ -97,8 +118,10 @@ void BuildController::compileOrLink(Step step, const QString &path, const std::s
     }
     const QString doing = step == Step::Compile ? "Compilando " + QFileInfo(path).fileName() + "..."
                                                 : QString("Enlazando...");
+    std::string interpreterErrors;
     const ScriptOutcome outcome = runScript(doing, [&](const ScriptRunner &runner) {
-        return step == Step::Compile ? CompileModule(inputs, runner) : LinkModule(inputs, runner);
+        return step == Step::Compile ? CompileModule(inputs, runner, &interpreterErrors)
+                                     : LinkModule(inputs, runner, &interpreterErrors);
     });
     // A stopped script's capture holds what the tools wrote so far, and is
     // read and deleted as after an end.
@@ -110,14 +133,24 @@ void BuildController::compileOrLink(Step step, const QString &path, const std::s
         m_pane->appendPlainText("Error al llamar al compilador");
         return;
     }
-    // Only a regular file is read: a FIFO would wait for a writer for ever.
-    const auto capture = readRegularFile(capturePath);
-    if (!capture) {
+    // The pane takes the capture piece by piece; its diagnostics are read
+    // from the file again, which the system still holds in its cache.
+    if (appendCapture(m_pane, capturePath)) {
+        // Only a regular file is read: a FIFO would wait for a writer for ever.
+        const auto capture = readRegularFile(capturePath);
+        takeDiagnostics(capture ? std::string_view(*capture) : std::string_view());
+        platform::deleteFile(capturePath);
+    } else {
         reportNoCapture();
-        return;
     }
-    showCapture(*capture);
-    platform::deleteFile(capturePath);
+    // What the interpreter itself reported comes after, as its console
+    // would have shown it below the tools' lines; it speaks the system's
+    // encoding, not 1252.
+    QString errors = QString::fromLocal8Bit(interpreterErrors).remove('\r');
+    if (errors.endsWith('\n'))
+        errors.chop(1);
+    if (!errors.isEmpty())
+        m_pane->appendPlainText(errors);
 }
 
 void BuildController::run(const QString &path, const std::string &compilerDir)
@@ -132,16 +165,9 @@ void BuildController::run(const QString &path, const std::string &compilerDir)
         m_pane->appendPlainText(StoppedLine);
 }
 
-void BuildController::showCapture(std::string_view capture)
+void BuildController::takeDiagnostics(std::string_view capture)
 {
-    // Read as a document is, up to its first NUL, and added in one piece: an
-    // empty pane takes an empty line appended on its own for no line at all,
-    // so a leading empty line would be lost.
-    const std::string_view bytes = capture.substr(0, capture.find('\0'));
-    const EditorText text = editorTextFromFile(bytes);
-    if (!text.noLines)
-        m_pane->appendPlainText(QString::fromStdString(text.utf8));
-    setDiagnostics(parseDiagnostics(bytes));
+    setDiagnostics(parseDiagnostics(capture.substr(0, capture.find('\0'))));
     const auto firstError = std::find_if(m_diagnostics.begin(), m_diagnostics.end(),
                                          [](const Diagnostic &d) { return d.severity == Severity::Error; });
     if (firstError != m_diagnostics.end())
@@ -264,7 +290,8 @@ bool BuildController::jumpToMessage(int paneLine, const QString &text)
 // has one, else to the place the message names.
 bool BuildController::goTo(const Diagnostic &diagnostic, const Target &target, const Placed *placed)
 {
-    DocumentTab *document = m_documents->show(target.path);
+    // Saving a library file would write into the toolchain's own files.
+    DocumentTab *document = m_documents->show(target.path, {.readOnly = liesInLibrary(target.path)});
     if (!document)
         return false;
     DocumentEditor *editor = document->editor();

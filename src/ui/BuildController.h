@@ -49,9 +49,6 @@ public:
     // Runs the module at path with the run parameters; reports nothing but a stop.
     void run(const QString &path, const std::string &compilerDir);
 
-    // A capture's lines added to the pane, and its diagnostics taken as the
-    // build's; the first error's line is brought into view.
-    void showCapture(std::string_view capture);
     // The build's diagnostics, in place of the last ones: those of every
     // document that is open or opens later are marked there, until the next
     // compile or link.
@@ -81,6 +78,9 @@ private:
 
     // The one place the build scripts run, waited for with the window painting.
     ScriptOutcome runScript(const QString &doing, const std::function<bool(const zelkated::ScriptRunner &)> &script);
+    // The capture's diagnostics taken as the build's, the first error's
+    // line brought into view.
+    void takeDiagnostics(std::string_view capture);
     void clearDiagnostics();
     std::optional<Target> targetOf(const std::string &file) const;
     void markDocument(DocumentTab *document);

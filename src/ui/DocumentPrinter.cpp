@@ -38,18 +38,20 @@ DocumentPrinter::DocumentPrinter(QWidget *window)
 
 bool DocumentPrinter::print(std::string_view documentBytes, const QFont &font, int fontPointSize)
 {
-    m_lines->setFont(font);
-    m_lines->setFontPointSize(fontPointSize);
-    m_lines->setDocumentBytes(documentBytes);
-    // Lines are coloured only when shown, and these never are.
-    m_lines->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
-
-    // Without a printer the printer still takes pages and reports success.
+    // The printer is tried before the document is laid out, which takes
+    // seconds for a large one. Without a printer the printer still takes
+    // pages and reports success.
     if (m_printer.outputFormat() == QPrinter::NativeFormat && QPrinterInfo::availablePrinters().isEmpty())
         return false;
     QPainter painter;
     if (!painter.begin(&m_printer))
         return false;
+
+    m_lines->setFont(font);
+    m_lines->setFontPointSize(fontPointSize);
+    m_lines->setDocumentBytes(documentBytes);
+    // Lines are coloured only when shown, and these never are.
+    m_lines->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
     // An empty document is one blank page; QsciPrinter refuses to print it.
     const bool empty = m_lines->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == 0;
     const bool printed = empty || m_printer.printRange(m_lines, painter);

@@ -88,11 +88,17 @@ DocumentTab *DocumentSet::create()
 
 DocumentTab *DocumentSet::open(const QString &path, const OpenOptions &options)
 {
+    return open(nativePath(path), options);
+}
+
+DocumentTab *DocumentSet::open(const std::string &systemPath, const OpenOptions &options)
+{
     DocumentTab *document = addDocument();
     DocumentEditor *editor = document->editor();
     // A file that cannot be read leaves the tab empty and untitled: the
     // editor is left untouched.
-    const bool loaded = loadDocumentFile(editor, path);
+    const bool loaded = loadDocumentFile(editor, systemPath);
+    const QString path = fromNativePath(systemPath);
     if (loaded && !options.asTemplate) {
         document->setPath(path);
         m_pages->setTabText(m_pages->indexOf(document), options.caption.isEmpty() ? fileNamePartOf(path) : options.caption);

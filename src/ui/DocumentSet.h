@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class DocumentEditor;
 class DocumentTab;
@@ -49,6 +50,9 @@ public:
     // A new document (as create()) holding path's text; nullptr when the file
     // cannot be read, leaving the new tab empty and untitled, as Open does.
     DocumentTab *open(const QString &path, const OpenOptions &options = {});
+    // The same for a path in the system's own bytes, which may be no valid
+    // text: the file is read by its bytes, the document named by their text.
+    DocumentTab *open(const std::string &systemPath, const OpenOptions &options = {});
     // The document on path made active: the one that is open, else opened.
     DocumentTab *show(const QString &path, const OpenOptions &options = {});
     void activate(DocumentTab *document);

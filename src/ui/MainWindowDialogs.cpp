@@ -27,7 +27,7 @@ void TfrmZelkatEd::tbConfigClick(QObject *)
     }
     frmConfig->setLibraryFolders(folders);
     try {
-        frmConfig->dlbCompilador->setDirectory(fromNativePath(CompilerDir));
+        frmConfig->dlbCompilador->setNativeDirectory(CompilerDir);
         frmConfig->dlbLibrerias->setDirectory(folders.value(0));
         frmConfig->edSize->setText(QString::number(ProgramEdit->fontPointSize()));
     } catch (const std::exception &) {
@@ -38,7 +38,7 @@ void TfrmZelkatEd::tbConfigClick(QObject *)
     // the controls happen to show (the start-up folder and 12, say).
     if (frmConfig->exec() != QDialog::Accepted)
         return;
-    CompilerDir = nativePath(frmConfig->dlbCompilador->directory());
+    CompilerDir = frmConfig->dlbCompilador->nativeDirectory();
     // A list the user did not touch stays exactly as it was.
     if (frmConfig->libraryFoldersTouched()) {
         std::vector<std::string> chosen;

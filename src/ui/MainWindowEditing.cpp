@@ -59,6 +59,8 @@ void TfrmZelkatEd::tbUndoClick(QObject *)
 
 void TfrmZelkatEd::tbSearchClick(QObject *)
 {
+    if (!activeDocument())
+        return;
     FindDialog->show();
     FindDialog->raise();
     FindDialog->activateWindow();
@@ -71,7 +73,10 @@ void TfrmZelkatEd::FindDialogFind(QObject *)
     DocumentTab *document = activeDocument();
     if (!document)
         return;
-    if (!document->editor()->findForward(to1252(FindDialog->findText())))
+    const QString wanted = FindDialog->findText();
+    const std::string needle = to1252(wanted);
+    // A character outside 1252 (written "?") occurs in no 1252 document.
+    if (from1252(needle) != wanted || !document->editor()->findForward(needle))
         platform::informationBeep();
 }
 

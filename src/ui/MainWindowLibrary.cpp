@@ -53,7 +53,10 @@ void TfrmZelkatEd::edFindDefKeyPress(QObject *, QChar &key)
 void TfrmZelkatEd::SearchLibraries()
 {
     LibrarySearch(GetLibraryPath()).run(to1252(edFindDef->text()), [this](const std::string &name) {
-        lbDef->addItem(fromNativePath(name));
+        // The entry shows the name as text, an undecodable byte as the
+        // replacement character, and carries its bytes to the open.
+        auto *item = new QListWidgetItem(fromNativePath(name), lbDef);
+        item->setData(Qt::UserRole, QByteArray::fromStdString(name));
     });
 }
 
@@ -81,9 +84,11 @@ void TfrmZelkatEd::lbDefDblClick(QObject *)
         return;
     }
     const QString entry = selected.front()->text();
-    QString path;
+    const QVariant bytes = selected.front()->data(Qt::UserRole);
+    const std::string name = bytes.isValid() ? bytes.toByteArray().toStdString() : nativePath(entry);
+    std::string path;
     try {
-        path = fromNativePath(LibrarySearch(GetLibraryPath()).pathOf(nativePath(entry)));
+        path = LibrarySearch(GetLibraryPath()).pathOf(name);
     } catch (const std::exception &) {
         m_documents->create();
         return;

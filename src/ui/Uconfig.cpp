@@ -69,7 +69,7 @@ TfrmConfig::TfrmConfig(QWidget *parent)
     connect(bbtAnadir, &QPushButton::clicked, this, &TfrmConfig::addFolder);
     connect(bbtQuitar, &QPushButton::clicked, this, &TfrmConfig::removeFolder);
 
-    bbtOk = place(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this), "bbtOk",
+    bbtOk = place(new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), "OK", this), "bbtOk",
                   QRect(192, 176, 75, 25));
     bbtOk->setDefault(true);
     connect(bbtOk, &QPushButton::clicked, this, &QDialog::accept);

@@ -6,8 +6,29 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QValidator>
 
 TfrmParams *frmParams = nullptr;
+
+namespace {
+
+// The box holds one line: a pasted line break would show as nothing and let
+// what follows it run as a command of its own, so it becomes a blank.
+class OneLine : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        for (QChar &c : input) {
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 TfrmParams::TfrmParams(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -36,6 +57,7 @@ TfrmParams::TfrmParams(QWidget *parent)
     edParams = new QLineEdit(this);
     edParams->setObjectName("edParams");
     edParams->setGeometry(8, 40, 249, 21);
+    edParams->setValidator(new OneLine(edParams));
 
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), "OK", this);
     BitBtn1->setObjectName("BitBtn1");

@@ -16,24 +16,35 @@ TEST(CommandLineParse, FilesInOrderOptionsAndTheEndOfOptions)
 {
     using Action = CommandLine::Action;
     const struct {
-        QStringList arguments;
+        QByteArrayList arguments;
         Action action;
-        QStringList files;
+        QByteArrayList files;
         QString unknownOption;
+        QByteArrayList toolkitOptions;
     } cases[] = {
-        {{}, Action::Open, {}, {}},
-        {{"b.mod", "a.def", "-"}, Action::Open, {"b.mod", "a.def", "-"}, {}},
-        {{"a.mod", "--help"}, Action::Help, {"a.mod"}, {}},
-        {{"-h"}, Action::Help, {}, {}},
-        {{"--version", "--bad"}, Action::Version, {}, {}},
-        {{"a.mod", "-x", "--help"}, Action::UnknownOption, {"a.mod"}, "-x"},
-        {{"--", "--help", "-x.mod"}, Action::Open, {"--help", "-x.mod"}, {}},
+        {{}, Action::Open, {}, {}, {}},
+        {{"b.mod", "a.def", "-"}, Action::Open, {"b.mod", "a.def", "-"}, {}, {}},
+        {{"a.mod", "--help"}, Action::Help, {"a.mod"}, {}, {}},
+        {{"-h"}, Action::Help, {}, {}, {}},
+        {{"--version", "--bad"}, Action::Version, {}, {}, {}},
+        {{"a.mod", "-x", "--help"}, Action::UnknownOption, {"a.mod"}, "-x", {}},
+        {{"--bogus"}, Action::UnknownOption, {}, "--bogus", {}},
+        // The toolkit's own options, with their values; after "--" a file.
+        {{"-reverse", "-platform", "offscreen", "--style=fusion", "a.mod"}, Action::Open, {"a.mod"}, {},
+         {"-reverse", "-platform", "offscreen", "--style=fusion"}},
+        {{"--", "--help", "-x.mod", "-reverse"}, Action::Open, {"--help", "-x.mod", "-reverse"}, {}, {}},
+        {{"-reverse=1"}, Action::UnknownOption, {}, "-reverse=1", {}},
+        {{"-platform"}, Action::UnknownOption, {}, "-platform", {}},
+        // A name that is no valid UTF-8 keeps its bytes.
+        {{"A\xf1o.mod"}, Action::Open, {"A\xf1o.mod"}, {}, {}},
     };
     for (const auto &c : cases) {
         const CommandLine line = CommandLine::parse(c.arguments);
-        EXPECT_EQ(line.action, c.action) << c.arguments.join(' ').toStdString();
-        EXPECT_EQ(line.files, c.files) << c.arguments.join(' ').toStdString();
-        EXPECT_EQ(line.unknownOption, c.unknownOption) << c.arguments.join(' ').toStdString();
+        const std::string shown = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.action, c.action) << shown;
+        EXPECT_EQ(line.files, c.files) << shown;
+        EXPECT_EQ(line.unknownOption, c.unknownOption) << shown;
+        EXPECT_EQ(line.toolkitOptions, c.toolkitOptions) << shown;
     }
 }
 
@@ -54,7 +65,7 @@ TEST_F(StartupFilesTest, EachFileOpensInItsOwnTabAsOpenLoadsItTheLastOneActive)
 
     // Relative names are taken from the start folder, not the current one.
     const QStringList unreadable =
-        openStartupFiles(*window, {"fuentes/a.mod", folder.filePath("b.def")}, QDir(folder.path()));
+        openStartupFiles(*window, {"fuentes/a.mod", QFile::encodeName(folder.filePath("b.def"))}, QDir(folder.path()));
     EXPECT_TRUE(unreadable.isEmpty());
     ASSERT_EQ(window->PageControl->count(), 2);
     EXPECT_EQ(window->activeDocument(), tab(1));
@@ -82,8 +93,8 @@ TEST_F(StartupFilesTest, AFileThatCannotBeReadLeavesTheEmptyTabOfAFailedOpenAndI
 {
     writeFileBytes(folder.filePath("b.def").toStdString(), "DEFINITION MODULE b;\r\nEND b.\r\n");
     const QStringList unreadable =
-        openStartupFiles(*window, {"falta.mod", "b.def", folder.path()}, QDir(folder.path()));
-    EXPECT_EQ(unreadable, QStringList({"falta.mod", folder.path()}));
+        openStartupFiles(*window, {"no-hay/falta.mod", "b.def", QFile::encodeName(folder.path())}, QDir(folder.path()));
+    EXPECT_EQ(unreadable, QStringList({"no-hay/falta.mod", folder.path()}));
     ASSERT_EQ(window->PageControl->count(), 3);
     for (int i : {0, 2}) {
         EXPECT_TRUE(tab(i)->isUntitled()) << i;
@@ -91,6 +102,30 @@ TEST_F(StartupFilesTest, AFileThatCannotBeReadLeavesTheEmptyTabOfAFailedOpenAndI
         EXPECT_EQ(tab(i)->editor()->documentBytes(), "") << i;
     }
     EXPECT_EQ(caption(1), "b.def");
+}
+
+TEST_F(StartupFilesTest, ANameNothingStandsAtYetIsAnEmptyTabThatSaveWrites)
+{
+    EXPECT_TRUE(openStartupFiles(*window, {"nuevo.mod"}, QDir(folder.path())).isEmpty());
+    ASSERT_EQ(window->PageControl->count(), 1);
+    EXPECT_EQ(caption(0), "nuevo.mod");
+    EXPECT_EQ(tab(0)->path(), folder.filePath("nuevo.mod"));
+    EXPECT_EQ(tab(0)->editor()->documentBytes(), "");
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("nuevo.mod")));
+    QTest::keyClicks(tab(0)->editor(), "MODULE nuevo;");
+    window->tbSaveClick(nullptr);
+    EXPECT_EQ(readFileBytes(folder.filePath("nuevo.mod").toStdString()).substr(0, 13), "MODULE nuevo;");
+}
+
+// A name in Windows-1252 on a UTF-8 system names its file by its bytes.
+TEST_F(StartupFilesTest, ANameThatIsNoValidTextOpensItsFile)
+{
+    const QByteArray name = "A\xf1o.mod";
+    writeFileBytes((QFile::encodeName(folder.path()) + "/" + name).toStdString(), "MODULE A;\r\nEND A.\r\n");
+    EXPECT_TRUE(openStartupFiles(*window, {name}, QDir(folder.path())).isEmpty());
+    ASSERT_EQ(window->PageControl->count(), 1);
+    EXPECT_EQ(tab(0)->editor()->documentBytes(), "MODULE A;\r\nEND A.\r\n");
+    EXPECT_EQ(caption(0), QString::fromUtf8("A\xEF\xBF\xBDo.mod"));
 }
 
 // The program itself, started as a user starts it.
@@ -137,20 +172,21 @@ TEST_F(ProgramTest, HelpAndVersionPrintAShortTextAndExitWithoutADisplay)
     }
 }
 
-TEST_F(ProgramTest, AnUnknownOptionIsNamedAndNothingStarts)
+TEST_F(ProgramTest, AnUnknownOptionIsNamedAndNothingStartsEvenWithoutADisplay)
 {
-    start({"a.mod", "--ayuda"}, "offscreen");
+    // A platform that cannot start: the answer comes before the toolkit.
+    start({"a.mod", "--ayuda"}, "ninguna");
     ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 2);
-    // The toolkit may add warnings of its own.
-    EXPECT_TRUE(process.readAllStandardError().contains(
-        "ZelkatEd: opción desconocida: --ayuda\nPruebe «ZelkatEd --help».\n"));
+    EXPECT_EQ(process.readAllStandardError(), "ZelkatEd: opción desconocida: --ayuda\nPruebe «ZelkatEd --help».\n");
 }
 
 TEST_F(ProgramTest, FilesThatCannotBeReadAreNamedOnStandardError)
 {
-    start({"falta.mod", "--", "-raro.def"}, "offscreen");
-    const QByteArray expected = "ZelkatEd: no se pudo abrir falta.mod\nZelkatEd: no se pudo abrir -raro.def\n";
+    QDir(folder.path()).mkdir("-raro.def");
+    start({"no-hay/falta.mod", "--", "-raro.def"}, "offscreen");
+    const QByteArray expected = "ZelkatEd: no se pudo abrir no-hay/falta.mod\nZelkatEd: no se pudo abrir -raro.def\n";
     process.setReadChannel(QProcess::StandardError);
     QByteArray err;
     while (!err.contains(expected) && process.waitForReadyRead(10000))

@@ -220,6 +220,41 @@ TEST_F(BatchScriptRunner, AScriptThatCannotBeWrittenThrowsBeforeAnythingChanges)
     fs::permissions(m_root / "soloLectura" / "temp.bat", fs::perms::owner_all, fs::perm_options::replace);
 }
 
+// The run line goes whole to a child cmd: a final "^" cannot join the next
+// line of the script, a stray quote or parenthesis stays on the line, and a
+// line break is a blank, so nothing after it runs as a command. A final "^"
+// escapes the end of the child's only line: cmd runs the line without it,
+// Wine's cmd runs nothing; either way the script's next line stays its own.
+TEST_F(BatchScriptRunner, RunParametersStayOnTheProgramsLine)
+{
+    struct Case {
+        const char *parameters;
+        bool programRuns;
+    };
+    for (const Case c : {Case{"a^", false}, Case{"\"abc", true}, Case{"(x)", true}, Case{"p1\r\nmd canary", true}}) {
+        SCOPED_TRACE(c.parameters);
+        fs::remove(m_log);
+        m_inputs.runParameters = c.parameters;
+        EXPECT_TRUE(RunModule(m_inputs));
+        const std::string log = fs::exists(m_log) ? readFileBytes(m_log.string()) : std::string();
+        if (c.programRuns) {
+            EXPECT_NE(log.find("tool=" + m_module), std::string::npos) << log;
+        }
+        EXPECT_EQ(log.find("Echo"), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(m_src / "canary"));
+    }
+}
+
+// Compile and link have no console: what cmd reports is collected instead.
+TEST_F(BatchScriptRunner, TheInterpretersOwnErrorsAreCollected)
+{
+    m_inputs.compilerDir = (m_root / "no-existe").string();
+    std::string errors;
+    EXPECT_TRUE(CompileModule(m_inputs, ScriptRunner(), &errors));
+    EXPECT_FALSE(errors.empty());
+    EXPECT_FALSE(fs::exists(m_log));
+}
+
 // A stop ends the script's job: the interpreter, the tool that never ends and
 // the copy of itself that it started; the command goes on as after an end.
 TEST_F(BatchScriptRunner, AStopEndsTheJobWithEverythingInIt)

@@ -180,6 +180,23 @@ TEST_F(LibraryFolder, AnUnreadableFileEndsTheSearchKeepingEarlierHits)
     EXPECT_EQ(found, expected);
 }
 
+#ifndef _WIN32
+TEST_F(LibraryFolder, AFileThatBecameADeviceAfterTheListingIsNotRead)
+{
+    write("A.DEF", "WriteString");
+    write("Z.DEF", "WriteString");
+    // Read until memory runs out, /dev/zero would never end the search.
+    auto listThenReplace = [&](const std::string &d, const std::function<void(std::string)> &found) {
+        for (auto &name : platform::listVisibleFiles(d)) {
+            fs::remove(m_dir / name);
+            fs::create_symlink("/dev/zero", m_dir / name);
+            found(std::move(name));
+        }
+    };
+    EXPECT_THROW(hits("writestring", listThenReplace), std::runtime_error);
+}
+#endif
+
 TEST(LibrarySearch, AnEmptyDirectoryStandsForTheRoot)
 {
     std::string listed;

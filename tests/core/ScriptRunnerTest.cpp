@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 
@@ -76,6 +77,10 @@ TEST(ScriptCommand, ChoosesTheInterpreterAndTheWindow)
         {"x-terminal-emulator last", shellRun, PathRules::Kind::Posix,
          lookupOf({{"DISPLAY", ":0"}}, {{"x-terminal-emulator", "/usr/bin/x-terminal-emulator"}}),
          {"/usr/bin/x-terminal-emulator", "-e", "/bin/sh", "./temp.sh"}, StandardInput::Inherit},
+        {"luit translates the run's 1252 text", shellRun, PathRules::Kind::Posix,
+         lookupOf({{"DISPLAY", ":0"}}, {{"xterm", "/usr/bin/xterm"}, {"luit", "/usr/bin/luit"}}),
+         {"/usr/bin/xterm", "-e", "/usr/bin/luit", "-encoding", "ISO 8859-1", "--", "/bin/sh", "./temp.sh"},
+         StandardInput::Inherit},
         {"display without terminal", shellRun, PathRules::Kind::Posix, lookupOf({{"DISPLAY", ":0"}}, {}), sh,
          StandardInput::Null},
         {"no display", shellRun, PathRules::Kind::Posix,
@@ -159,6 +164,23 @@ TEST_F(ScriptRunnerTest, RunStartsTheProgramInTheSourceFolderWithRawParameters)
     EXPECT_EQ(readFileBytes((m_root / "ran.log").string()), "args=2:uno dos tres\n" + m_src.string() + "\n");
     EXPECT_EQ(fs::current_path(), m_src);
     EXPECT_FALSE(fs::exists(m_src / "temp.sh"));
+}
+
+// Compile and link have no console: what the interpreter itself reports is
+// collected for the messages pane; a run's console shows its own.
+TEST_F(ScriptRunnerTest, TheInterpretersOwnErrorsAreCollectedForCompileAndLink)
+{
+    std::string errors;
+    EXPECT_TRUE(CompileModule(m_inputs, ScriptRunner(), &errors));
+    EXPECT_EQ(errors, "");
+
+    m_inputs.compilerDir = (m_root / "no-existe").string();
+    EXPECT_TRUE(CompileModule(m_inputs, ScriptRunner(), &errors));
+    EXPECT_NE(errors.find("GENMAKE.EXE"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("M2COMP.exe"), std::string::npos) << errors;
+    errors.clear();
+    EXPECT_TRUE(LinkModule(m_inputs, ScriptRunner(), &errors));
+    EXPECT_NE(errors.find("M2LINK.exe"), std::string::npos) << errors;
 }
 
 TEST_F(ScriptRunnerTest, ARunWithoutTheProgramSaysHowToBuildIt)
@@ -262,7 +284,10 @@ TEST_F(ScriptRunnerTest, ALinkAtTheScriptsNameLeavesItsTargetUntouched)
 // runs once the grace has passed, not even what ignored the polite request.
 TEST_F(ScriptRunnerTest, AStopEndsEverythingTheScriptStartedAndTheCommandGoesOn)
 {
-    using Command = bool (*)(const ScriptInputs &, const ScriptRunner &);
+    // Compile and link collect the interpreter's errors meanwhile: the stop
+    // also ends that collecting.
+    std::string errors;
+    using Command = std::function<bool(const ScriptInputs &, const ScriptRunner &)>;
     struct Case {
         const char *name;
         Command command;
@@ -271,9 +296,12 @@ TEST_F(ScriptRunnerTest, AStopEndsEverythingTheScriptStartedAndTheCommandGoesOn)
         const char *capture; // null: the command captures nothing
     };
     const Case cases[] = {
-        {"compile", CompileModule, m_root / "tools" / "M2COMP.exe", SleepsForever, "GENMAKE.EXE HOLA\nparcial\n"},
-        {"link", LinkModule, m_root / "tools" / "M2LINK.exe", IgnoresThePoliteRequest, "parcial\n"},
-        {"run", RunModule, m_src / "HOLA", IgnoresThePoliteRequest, nullptr},
+        {"compile", [&](auto &inputs, auto &runner) { return CompileModule(inputs, runner, &errors); },
+         m_root / "tools" / "M2COMP.exe", SleepsForever, "GENMAKE.EXE HOLA\nparcial\n"},
+        {"link", [&](auto &inputs, auto &runner) { return LinkModule(inputs, runner, &errors); },
+         m_root / "tools" / "M2LINK.exe", IgnoresThePoliteRequest, "parcial\n"},
+        {"run", [](auto &inputs, auto &runner) { return RunModule(inputs, runner); }, m_src / "HOLA",
+         IgnoresThePoliteRequest, nullptr},
     };
     const fs::path capture = m_root / "exe" / "comp.tmp";
     for (const auto &c : cases) {

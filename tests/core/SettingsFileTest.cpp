@@ -48,6 +48,8 @@ TEST(SettingsFile, LookupByKey)
         {"Librer\xED" "as=C:\\L\r\n", kLibraryKey, "C:\\L"},
         {"LIBRER\xCD" "AS=C:\\L\r\n", kLibraryKey, "C:\\L"},
         {"Librerias=C:\\L\r\n", kLibraryKey, ""},
+        // Saved in UTF-8 by a text editor, its "í" two bytes.
+        {"Compilador=/m2\nLibrer\xC3\xAD" "as=/home/ana/lib\n", kLibraryKey, "/home/ana/lib"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(settingsValue(c.text, c.key), c.value) << c.text;
@@ -77,6 +79,7 @@ TEST(SettingsFile, ParsedSettings)
     EXPECT_EQ(read.compilerDir, "C:\\M2\\BIN");
     EXPECT_EQ(read.libraryDir, "C:\\M2\\LIB");
     EXPECT_EQ(read.fontSize, 16);
+    EXPECT_EQ(parseSettings("Librer\xC3\xAD" "as=/home/ana/lib\n").libraryDir, "/home/ana/lib");
 
     const Settings empty = parseSettings("sin igual\r\n");
     EXPECT_EQ(empty.compilerDir, "");

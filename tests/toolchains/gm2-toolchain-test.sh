@@ -155,6 +155,17 @@ syntax_error_leaves_no_object() {
     [ ! -e mal.o ] || fail "the old mal.o survived a failed compile"
 }
 
+# The file-name advice names the module only when the source's heading names it.
+module_named_unlike_its_file() {
+    source_file hola.mod "MODULE adios;" "BEGIN" "END adios."
+    compile hola
+    expect_line "^M2COMP: aviso: hola.mod contiene el $(printf 'm\363dulo') adios; el fichero debe llamarse adios.mod.$"
+    source_file e.mod "<* ASSIGN(CheckIndex, TRUE) *>" "MODULE e;" "BEGIN" "END e."
+    compile e
+    expect_line "^e.mod:1:[0-9]*: error: "
+    ! grep -q "aviso" out || fail "advice about a module name nobody knows"
+}
+
 # Stands in for a program left by an earlier successful link.
 old_program() {
     printf '#!/bin/sh\necho old\n' >"$1"
@@ -324,7 +335,7 @@ hostile_names_are_refused() {
 }
 
 cases="hello_world hostile_names_are_refused local_modules_compile_first upper_case_files syntax_error_leaves_no_object
-failed_link_removes_old_program library_path_in_environment m2lib_is_gm2_pim_library
+failed_link_removes_old_program library_path_in_environment module_named_unlike_its_file m2lib_is_gm2_pim_library
 m2lib_list_with_blanks iso_program iso_by_trial pim_program library_of_several_folders"
 for case in $cases; do
     start_case "$case"

@@ -21,6 +21,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -305,6 +306,39 @@ TEST_F(BuildCommandsTest, AMissingOrSpecialCaptureGivesTheTwoLinesAndKeepsIt)
     qunsetenv("ZELKATED_TEST_CAPTURE");
 }
 
+TEST_F(BuildCommandsTest, ACaptureThatIsALinkIsNoCaptureAndItsTargetStaysUntouched)
+{
+    open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    writeFileBytes(compiler("M2LINK.exe.out").toStdString(), "salida del enlazador\n");
+    const QString victim = root.filePath("victima.txt");
+    writeFileBytes(victim.toStdString(), "intacto\n");
+    for (const QString &target : {victim, root.filePath("no-existe.txt")}) {
+        ASSERT_TRUE(QFile::link(target, capturePath()));
+        for (const char *command : {"tbCompile", "tbLink"}) {
+            run(command);
+            EXPECT_EQ(paneLines(), QStringList({kNoCapture, QCoreApplication::applicationDirPath() + "/"})) << command;
+        }
+        EXPECT_EQ(calls(), "");
+        EXPECT_TRUE(QFileInfo(capturePath()).isSymLink()) << "the link is left as it is";
+        EXPECT_FALSE(QFileInfo::exists(root.filePath("no-existe.txt")));
+        QFile::remove(capturePath());
+    }
+    EXPECT_EQ(readFileBytes(victim.toStdString()), "intacto\n");
+}
+
+// The tools cannot be found: the interpreter's own complaint, which no
+// console shows here, follows the capture's lines in the pane.
+TEST_F(BuildCommandsTest, AWrongCompilerFolderIsReportedByTheInterpreterInThePane)
+{
+    open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    window->CompilerDir = QFile::encodeName(root.filePath("no-existe")).toStdString();
+    run("tbCompile");
+    const QStringList lines = paneLines();
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains("GENMAKE.EXE")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains("M2COMP.exe")) << lines[1].toStdString();
+}
+
 TEST_F(BuildCommandsTest, AScriptThatCannotBeWrittenThrowsWithThePaneCleared)
 {
     open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
@@ -340,6 +374,54 @@ TEST_F(BuildCommandsTest, RunPassesTheParametersAsTypedAndLeavesThePane)
     params->edParams->setText("");
     run("Ejecutar1");
     EXPECT_EQ(readFileBytes(source("argumentos.txt").toStdString()), "[]\n");
+}
+
+// The console is a stand-in terminal that records what the run script shows.
+TEST_F(BuildCommandsTest, ParametersThatAreNoCommandAreReportedAndThePauseStillComes)
+{
+    open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    writeExecutable(source("Hola"), "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > argumentos.txt\n");
+    const QString console = root.filePath("consola.txt");
+    writeExecutable(root.filePath("terminal"), "#!/bin/sh\nwhile [ \"$1\" != /bin/sh ]; do shift; done\n"
+                                               "\"$@\" > \"$(dirname \"$0\")/consola.txt\" 2>&1 </dev/null\n");
+    const SavedVariables savedTerminal{"TERMINAL"};
+    zelkated::platform::setEnvironmentVariable("DISPLAY", ":99");
+    zelkated::platform::setEnvironmentVariable("TERMINAL", root.filePath("terminal").toStdString());
+
+    struct Case {
+        const char *typed;
+        std::string arguments; // empty when the program must not start
+        bool reported;
+    };
+    const Case cases[] = {
+        {"O'Brien", "", true},
+        {"\"abc", "", true},
+        {"(x)", "", true},
+        {"C:\\dir\\", "[C:dir\\]\n", false},
+        {"\"a b\" c", "[a b]\n[c]\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QFile::remove(source("argumentos.txt"));
+        QFile::remove(console);
+        params->edParams->setText(c.typed);
+        run("tbRun");
+        if (c.arguments.empty())
+            EXPECT_FALSE(QFileInfo::exists(source("argumentos.txt"))) << "the program started";
+        else
+            EXPECT_EQ(readFileBytes(source("argumentos.txt").toStdString()), c.arguments);
+        const std::string shown = readFileBytes(console.toStdString());
+        EXPECT_NE(shown.find("Pulse Intro para continuar"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("rror") != std::string::npos, c.reported) << shown;
+    }
+
+    // A pasted line break is a blank in the box and on the program's line.
+    params->edParams->clear();
+    params->edParams->insert("p1\ntouch CANARY\r\n");
+    EXPECT_EQ(params->edParams->text(), "p1 touch CANARY  ");
+    run("tbRun");
+    EXPECT_EQ(readFileBytes(source("argumentos.txt").toStdString()), "[p1]\n[touch]\n[CANARY]\n");
+    EXPECT_FALSE(QFileInfo::exists(source("CANARY")));
 }
 
 TEST_F(BuildCommandsTest, TheParametersWindowIsShownHiddenAndRaisedKeepingItsText)
@@ -394,6 +476,35 @@ TEST_F(BuildCommandsTest, WhileAScriptRunsTheWindowPaintsAndNothingReenters)
     EXPECT_FALSE(isWaitingWhileBusy());
     EXPECT_EQ(calls(), "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\n");
     EXPECT_EQ(paneLines(), QStringList{"hecho"});
+}
+
+// Keys, a shortcut and a click on a tool button given while a slow compile
+// runs: each is dropped, none lands in the document or builds again later.
+TEST_F(BuildCommandsTest, InputGivenWhileBusyIsDiscardedNotReplayed)
+{
+    DocumentTab *document = open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    writeFileBytes(compiler("M2COMP.exe.sh").toStdString(), "sleep 1\n");
+    DocumentEditor *editor = document->editor();
+    QWidget *compileButton = window->ToolBar->widgetForAction(action("tbCompile"));
+    ASSERT_NE(compileButton, nullptr);
+    bool busy = false;
+    QTimer::singleShot(300, window.get(), [&] {
+        busy = isWaitingWhileBusy();
+        QTest::keyClicks(editor, "xyz");
+        QTest::keyClick(editor, Qt::Key_F7);
+        QTest::mouseClick(compileButton, Qt::LeftButton);
+    });
+    run("tbCompile");
+    EXPECT_TRUE(busy);
+    // Whatever was held back would arrive now.
+    QTest::qWait(300);
+    EXPECT_EQ(editor->documentBytes(), "MODULE Hola;\nEND Hola.\n");
+    EXPECT_FALSE(editor->isModified());
+    EXPECT_EQ(calls(), "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\n");
+
+    // Afterwards the window takes input again.
+    QTest::keyClick(editor, Qt::Key_F7);
+    EXPECT_EQ(calls(), "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\nGENMAKE.EXE Hola\nM2COMP.exe Hola /m\n");
 }
 
 // Compile, link and run stopped by Esc while a program of theirs never ends
@@ -527,6 +638,7 @@ TEST_F(BuildCommandsTest, DoubleClickingAMessageGoesToItsSource)
     EXPECT_EQ(pila->editor()->caretLine(), 2);
     EXPECT_EQ(pila->editor()->caretColumn(), 3);
     EXPECT_TRUE(pila->editor()->hasFocus());
+    EXPECT_FALSE(pila->editor()->isReadOnly());
 
     // A file in a tab: that tab becomes active.
     doubleClickPaneLine(2);
@@ -544,6 +656,34 @@ TEST_F(BuildCommandsTest, DoubleClickingAMessageGoesToItsSource)
         EXPECT_TRUE(window->memMensajes->hasFocus());
         EXPECT_FALSE(window->memMensajes->textCursor().selectedText().isEmpty());
     }
+}
+
+// The library folder holds links into the toolchain's own files; a message
+// may name it as configured or through a link to it.
+TEST_F(BuildCommandsTest, ALibraryFileReachedFromAMessageOpensReadOnly)
+{
+    open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    QDir(root.path()).mkpath("sistema");
+    QDir(root.path()).mkpath("lib");
+    writeFileBytes(root.filePath("sistema/Strings.def").toStdString(), "DEFINITION MODULE Strings;\nEND Strings.\n");
+    ASSERT_TRUE(QFile::link(root.filePath("sistema/Strings.def"), root.filePath("lib/Strings.def")));
+    ASSERT_TRUE(QFile::link(root.filePath("lib"), root.filePath("enlace")));
+    const std::string savedLibrary = zelkated::GetLibraryPath();
+    zelkated::SetLibraryPath(root.filePath("lib").toStdString());
+    for (const char *folder : {"lib", "enlace"}) {
+        SCOPED_TRACE(folder);
+        writeFileBytes(compiler("M2COMP.exe.out").toStdString(),
+                       (root.filePath(folder) + "/Strings.def:2:1: error: x\n").toStdString());
+        run("tbCompile");
+        doubleClickPaneLine(0);
+        DocumentTab *opened = window->activeDocument();
+        ASSERT_EQ(window->PageControl->count(), 2);
+        EXPECT_TRUE(opened->editor()->isReadOnly());
+        QTest::keyClicks(opened->editor(), "x");
+        EXPECT_FALSE(opened->editor()->isModified());
+        delete opened;
+    }
+    zelkated::SetLibraryPath(savedLibrary);
 }
 
 TEST_F(BuildCommandsTest, Gm2RoundTripFromErrorToProgram)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -100,6 +101,9 @@ TEST_F(ConfigDialogTest, DesignOfTheDialog)
     EXPECT_EQ(frmConfig->bbtAnadir->text(), "Añadir");
     EXPECT_EQ(frmConfig->bbtQuitar->text(), "Quitar");
     EXPECT_TRUE(frmConfig->bbtOk->isDefault());
+    // The check mark, as on the run-parameters window's OK.
+    EXPECT_EQ(frmConfig->bbtOk->icon().pixmap(16).toImage(),
+              frmConfig->style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16).toImage());
     EXPECT_EQ(frmConfig->bbtCancel->text(), "Cancel");
 
     std::vector<QString> tabOrder;
@@ -126,6 +130,25 @@ TEST_F(ConfigDialogTest, PrefillsFromTheSettingsAndOkAppliesWhatItShows)
         QTest::mouseClick(frmConfig->bbtOk, Qt::LeftButton);
     });
     run("tbConfig");
+    EXPECT_EQ(values(), (Values{native(tree.filePath("comp/bin")), native(tree.filePath("lib")), 10}));
+}
+
+// The focus starts in the compiler list: Enter on another folder enters it,
+// Enter on the list's own folder is OK.
+TEST_F(ConfigDialogTest, EnterEntersAFolderOrIsOk)
+{
+    answerer.answerNextModal([](QWidget *modal) {
+        auto *dialog = static_cast<TfrmConfig *>(modal);
+        DirectoryListBox *list = dialog->dlbCompilador;
+        list->setFocus();
+        list->setCurrentItem(list->findItems("bin", Qt::MatchExactly).value(0));
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(list->currentItem()->text(), "bin");
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    run("tbConfig");
+    EXPECT_FALSE(frmConfig->isVisible());
     EXPECT_EQ(values(), (Values{native(tree.filePath("comp/bin")), native(tree.filePath("lib")), 10}));
 }
 

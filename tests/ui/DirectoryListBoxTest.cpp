@@ -1,11 +1,16 @@
 // The directory list on a small tree: its entries, moving by double-click and Enter, a vanished directory.
 #include "ui/DirectoryListBox.h"
 
+#include "support/SavedVariables.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -160,4 +165,36 @@ TEST_F(DirectoryListBoxTest, AVanishedDirectoryFailsAndTheListStays)
     EXPECT_EQ(list.directory(), root);
     EXPECT_EQ(real(QDir::currentPath()), root);
     EXPECT_NE(list.findItems("b", Qt::MatchExactly).size(), 0) << "entries are rebuilt only by a move";
+}
+
+// The process's folder deleted before the list is made: the list starts at
+// home, and without a home at the root, never on an unnamed entry.
+TEST_F(DirectoryListBoxTest, AStartFolderThatIsGoneGivesHomeOrTheRoot)
+{
+    const SavedVariables savedHome{"HOME"};
+    const QString gone = tree.filePath("b");
+    QDir::setCurrent(gone);
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    for (const QString &home : {tree.filePath("A"), tree.filePath("no-existe")}) {
+        zelkated::platform::setEnvironmentVariable("HOME", home.toStdString());
+        const DirectoryListBox list;
+        const QString expected = QFileInfo(home).isDir() ? real(home) : QDir::toNativeSeparators(QDir::rootPath());
+        EXPECT_EQ(QFileInfo(list.directory()).canonicalFilePath(), QFileInfo(expected).canonicalFilePath());
+        EXPECT_FALSE(list.item(0)->text().isEmpty());
+    }
+}
+
+// A Windows-1252 name on a UTF-8 system: listed with the replacement
+// character, and entered by its bytes.
+TEST_F(DirectoryListBoxTest, AFolderNameThatIsNoValidTextIsListedAndEntered)
+{
+    const std::string folder = QFile::encodeName(tree.path()).toStdString() + "/Espa\xf1ol";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    DirectoryListBox list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.setDirectory(tree.path());
+    doubleClick(list, QString::fromUtf8("Espa\xEF\xBF\xBDol"));
+    EXPECT_EQ(std::filesystem::path(list.nativeDirectory()).filename(), "Espa\xf1ol");
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder));
 }

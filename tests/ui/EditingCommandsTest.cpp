@@ -147,8 +147,11 @@ TEST_F(EditingCommandsTest, ReadOnlyDocumentsAreCopiedButNeverChanged)
 
 TEST_F(EditingCommandsTest, WithoutATabEveryCommandIsSilent)
 {
-    for (const char *name : {"tbCut", "Copiar1", "tbPaste", "tbUndo", "RepetirBusqueda", "tbPrint", "Imprimir1"})
+    for (const char *name :
+         {"tbCut", "Copiar1", "tbPaste", "tbUndo", "RepetirBusqueda", "tbPrint", "Imprimir1", "tbSearch", "Buscar1"})
         action(name)->trigger();
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(window->FindDialog->isVisible());
     window->FindDialog->setFindText("begin");
     window->FindDialogFind(window.get());
     EXPECT_EQ(beeps, 0);
@@ -178,6 +181,8 @@ TEST_F(EditingCommandsTest, FindSelectsTheFirstOccurrenceFromTheCaretOrBeeps)
         {"plain substring, no word test", "BEGINNING\r\n", {1, 1}, "ginn", {1, 3}, {1, 7}},
         {"a line break is never matched", "be\r\ngin\r\n", {1, 1}, "begin", {0, 0}, {0, 0}},
         {"a find text holding a line break", "be\r\ngin\r\n", {1, 1}, "be\ngin", {0, 0}, {0, 0}},
+        {"a character outside 1252", "x 5? 5\x80\r\n", {1, 1}, "5漢", {0, 0}, {0, 0}},
+        {"the euro sign is in 1252", "x 5? 5\x80\r\n", {1, 1}, "5€", {1, 6}, {1, 8}},
     };
     for (const Case &c : cases) {
         DocumentEditor *editor = document(c.text);
@@ -254,12 +259,12 @@ TEST_F(EditingCommandsTest, FindReachesAHitMegabytesBelow)
 
 TEST_F(EditingCommandsTest, TheFindBoxIsShownOnceAndSearchesTheActiveTab)
 {
+    DocumentEditor *first = document("uno dos\r\n");
     action("Buscar1")->trigger();
     action("tbSearch")->trigger();
     EXPECT_TRUE(window->FindDialog->isVisible());
     EXPECT_EQ(window->findChildren<FindDialog *>().size(), 1);
 
-    DocumentEditor *first = document("uno dos\r\n");
     DocumentEditor *second = document("dos uno\r\n");
     window->FindDialog->setFindText("uno");
     window->FindDialog->findChild<QPushButton *>("bbtFindNext")->click();
@@ -341,4 +346,8 @@ TEST_F(PrintTest, WithoutAPrinterTheFailureBoxIsAllTheUserSees)
     ASSERT_EQ(answerer.seen().size(), 1);
     EXPECT_EQ(answerer.seen()[0].text, "Fallo al Imprimir...");
     EXPECT_EQ(answerer.seen()[0].title, QApplication::applicationName());
+    // The printer is asked first: the document was not laid out for nothing.
+    auto *lines = window->findChild<DocumentEditor *>("SynEditPrintLines");
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->documentBytes(), "");
 }

@@ -181,6 +181,20 @@ TEST_F(LibraryBrowserTest, DoubleClickOpensTheEntryReadOnlyWithTheWordSelected)
     EXPECT_EQ(editor->documentBytes(), kInOut) << "a library file cannot be typed into";
 }
 
+// A name in Windows-1252 on a UTF-8 system: shown with the replacement
+// character, opened by its own bytes.
+TEST_F(LibraryBrowserTest, AnEntryWhoseNameIsNoValidTextOpensByItsBytes)
+{
+    const QByteArray name = "A\xf1o.def";
+    writeFileBytes((QFile::encodeName(libraryFile("")) + name).toStdString(), kOtro);
+    search("otro");
+    const int row = int(entries().indexOf(QString::fromUtf8("A\xEF\xBF\xBDo.def")));
+    ASSERT_GE(row, 0) << entries().join(' ').toStdString();
+    doubleClickEntry(row);
+    EXPECT_EQ(window->activeDocument()->editor()->documentBytes(), kOtro);
+    EXPECT_TRUE(window->activeDocument()->editor()->isReadOnly());
+}
+
 TEST_F(LibraryBrowserTest, FailedOpeningsLeaveOneEmptyEditableTab)
 {
     auto expectEmptyTab = [&](const char *what) {

@@ -230,3 +230,13 @@ m2_out_of_date() {
     done
     return 1
 }
+
+# True when source $2 names module $1 in its heading ("MODULE $1"). gm2l reads a heading it cannot
+# parse (a pragma before MODULE) as some other word, so its name for the module is taken only when
+# the source says so itself.
+m2_heads_source() {
+    case $1 in
+        '' | [!A-Za-z]* | *[!A-Za-z0-9_]*) return 1 ;;
+    esac
+    grep -Eq "(^|[^A-Za-z0-9_])MODULE[[:space:]]+$1([^A-Za-z0-9_]|\$)" "$2"
+}

@@ -97,16 +97,22 @@ std::optional<std::string> shortPathName(const std::string &path);
 // as the file system does, without regard to case.
 std::optional<std::string> findInPath(const std::string &name);
 
-// Library listing and reading, for the library search.
+// Listing a folder, for the library search and the folder lists.
 // The names of the regular files in dir (which may end in a separator) that
 // are not hidden, in the order the listing delivers them: no directory, no
 // FIFO, socket or device, no name with a leading "." (POSIX) and no entry with
 // the hidden or system attribute (Windows). Links are followed: a link to a
 // regular file counts as one, a dangling link does not. Empty when dir cannot
-// be listed. forEachVisibleFile gives found the same names one by one as the
-// listing delivers them, so that a caller may start on the first names
-// before the listing ends.
-void forEachVisibleFile(const std::string &dir, const std::function<void(std::string name)> &found);
+// be listed. The names of the folders in dir the same way, when asked for
+// folders ("." and ".." never). forEachVisibleEntry gives found the names one
+// by one as the listing delivers them, so that a caller may start on the first
+// names before the listing ends. Names are the system's own bytes.
+enum class EntryKind { File, Folder };
+void forEachVisibleEntry(const std::string &dir, EntryKind kind, const std::function<void(std::string name)> &found);
+inline void forEachVisibleFile(const std::string &dir, const std::function<void(std::string name)> &found)
+{
+    forEachVisibleEntry(dir, EntryKind::File, found);
+}
 inline std::vector<std::string> listVisibleFiles(const std::string &dir)
 {
     std::vector<std::string> names;
@@ -162,8 +168,11 @@ enum class StandardInput { Inherit, Null };
 // it (SIGKILL) when StopGrace has passed, Windows ends the job at once. The
 // call returns as soon as the program itself has ended; the forced end of
 // the rest follows in the background, and at once when this process exits.
+// Given errorOutput, the standard error of the program and of what it starts
+// is collected there instead of shared with this process; the call then
+// returns once every process holding it has ended.
 std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input = StandardInput::Inherit,
-                              StopRequest *stop = nullptr);
+                              StopRequest *stop = nullptr, std::string *errorOutput = nullptr);
 
 // The information sound, given when a search finds nothing. Replaceable, so
 // that a test can observe it and the application can give the toolkit's bell

@@ -1,6 +1,7 @@
 // The platform layer on POSIX systems.
 #include "core/platform/Platform.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -386,7 +388,8 @@ bool isRunning(const ProcessIdentity &process)
     return kill(pid_t(process.id), 0) == 0 || errno == EPERM;
 }
 
-std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input, StopRequest *stop)
+std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input, StopRequest *stop,
+                              std::string *errorOutput)
 {
     if (argv.empty())
         return std::nullopt;
@@ -395,10 +398,15 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
         args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
 
+    int errorPipe[2] = {-1, -1};
+    if (errorOutput && pipe2(errorPipe, O_CLOEXEC) != 0)
+        return std::nullopt;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (input == StandardInput::Null)
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (errorOutput)
+        posix_spawn_file_actions_adddup2(&actions, errorPipe[1], 2);
     // A session of its own makes the program a group that can be ended as a
     // whole; nor do the keys of a terminal the editor was started from reach it.
     posix_spawnattr_t attributes;
@@ -408,19 +416,39 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     const int started = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return std::nullopt;
-
     // The leader stays unreaped while a stop can come, so the group's number
     // is still ours when it does; after a stop the forced end reaps it.
-    bool stopped = false;
-    if (stop) {
+    std::atomic<bool> stopped = false;
+    if (stop && started == 0) {
         stop->onRequest([&] {
             kill(-pid, SIGTERM);
             forcedEnds().add(pid);
             stopped = true;
         });
     }
+    if (errorOutput) {
+        close(errorPipe[1]);
+        // Read while it runs, so that a full pipe never holds it up. The end
+        // comes when the last process holding the pipe has ended, or with a
+        // stop, after which the call waits for the program alone.
+        char buffer[4096];
+        pollfd readable{errorPipe[0], POLLIN, 0};
+        while (started == 0 && !stopped) {
+            const int polled = poll(&readable, 1, 100);
+            if (polled == 0 || (polled < 0 && errno == EINTR))
+                continue;
+            const ssize_t n = polled < 0 ? 0 : read(errorPipe[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            errorOutput->append(buffer, std::size_t(n));
+        }
+        close(errorPipe[0]);
+    }
+    if (started != 0)
+        return std::nullopt;
+
     siginfo_t info{};
     while (waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
@@ -433,7 +461,7 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
 }
 
-void forEachVisibleFile(const std::string &dir, const std::function<void(std::string name)> &found)
+void forEachVisibleEntry(const std::string &dir, EntryKind kind, const std::function<void(std::string name)> &found)
 {
     DIR *listing = opendir(dir.empty() ? "." : dir.c_str());
     if (!listing)
@@ -444,12 +472,14 @@ void forEachVisibleFile(const std::string &dir, const std::function<void(std::st
             continue;
         // The listing's own type saves a call per file; links and file
         // systems that give no type are asked about the file itself.
-        bool regular = entry->d_type == DT_REG;
+        const bool files = kind == EntryKind::File;
+        bool wanted = entry->d_type == (files ? DT_REG : DT_DIR);
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat st;
-            regular = stat((prefix + entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+            wanted = stat((prefix + entry->d_name).c_str(), &st) == 0
+                     && (files ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode));
         }
-        if (regular)
+        if (wanted)
             found(entry->d_name);
     }
     closedir(listing);
@@ -475,6 +505,13 @@ std::optional<std::size_t> DirectoryReader::readFileInto(const std::string &name
     const int fd = openat(int(m_handle), name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
+    // The listing saw a regular file, but the name may lead elsewhere by now:
+    // a device such as /dev/zero would be read until memory runs out.
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return std::nullopt;
+    }
     constexpr std::size_t initialSize = 64 * 1024;
     if (buffer.size() < initialSize)
         buffer.resize(initialSize);

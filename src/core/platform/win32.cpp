@@ -328,7 +328,8 @@ bool isRunning(const ProcessIdentity &process)
     return running;
 }
 
-std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input, StopRequest *stop)
+std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input, StopRequest *stop,
+                              std::string *errorOutput)
 {
     if (argv.empty())
         return std::nullopt;
@@ -339,26 +340,40 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
             commandLine += ' ';
         commandLine += arg;
     }
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE errorRead = nullptr;
+    HANDLE errorWrite = nullptr;
+    if (errorOutput) {
+        if (!CreatePipe(&errorRead, &errorWrite, &inherit, 0))
+            return std::nullopt;
+        SetHandleInformation(errorRead, HANDLE_FLAG_INHERIT, 0);
+    }
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     HANDLE nul = INVALID_HANDLE_VALUE;
-    if (input == StandardInput::Null) {
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    const bool ownHandles = input == StandardInput::Null || errorOutput;
+    if (ownHandles) {
+        if (input == StandardInput::Null)
+            nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
         startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = nul;
+        startup.hStdInput = input == StandardInput::Null ? nul : GetStdHandle(STD_INPUT_HANDLE);
         startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        startup.hStdError = errorOutput ? errorWrite : GetStdHandle(STD_ERROR_HANDLE);
     }
     PROCESS_INFORMATION process{};
     // Started suspended, so that it is in its job before it can start anything.
     const BOOL started = CreateProcessA(argv[0].c_str(), commandLine.data(), nullptr, nullptr,
-                                        input == StandardInput::Null, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                                        ownHandles, CREATE_SUSPENDED, nullptr, nullptr, &startup,
                                         &process);
     if (nul != INVALID_HANDLE_VALUE)
         CloseHandle(nul);
-    if (!started)
+    if (errorOutput)
+        CloseHandle(errorWrite);
+    if (!started) {
+        if (errorOutput)
+            CloseHandle(errorRead);
         return std::nullopt;
+    }
     // A job of its own holds the program and whatever it starts. Where none
     // can be had (a job that allows no other), a stop ends the program alone.
     HANDLE job = CreateJobObjectA(nullptr, nullptr);
@@ -375,6 +390,15 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
                 TerminateProcess(process.hProcess, StoppedExitCode);
         });
     }
+    if (errorOutput) {
+        // Read while it runs, so that a full pipe never holds it up; the
+        // end comes when the last process holding the pipe has ended.
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(errorRead, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            errorOutput->append(buffer, got);
+        CloseHandle(errorRead);
+    }
     WaitForSingleObject(process.hProcess, INFINITE);
     if (stop)
         stop->onRequest({});
@@ -387,7 +411,7 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     return int(code);
 }
 
-void forEachVisibleFile(const std::string &dir, const std::function<void(std::string name)> &found)
+void forEachVisibleEntry(const std::string &dir, EntryKind kind, const std::function<void(std::string name)> &found)
 {
     // Every name, matched by the caller: the system's own pattern matching
     // also tries the short names, so "*.DEF" would list "x.defx" too.
@@ -396,10 +420,12 @@ void forEachVisibleFile(const std::string &dir, const std::function<void(std::st
                                             FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (listing == INVALID_HANDLE_VALUE)
         return;
-    constexpr DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
-                              | FILE_ATTRIBUTE_DEVICE;
+    constexpr DWORD skipped = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+    const bool folders = kind == EntryKind::Folder;
     do {
-        if (!(entry.dwFileAttributes & skipped))
+        const bool folder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const std::string_view name = entry.cFileName;
+        if (!(entry.dwFileAttributes & skipped) && folder == folders && name != "." && name != "..")
             found(entry.cFileName);
     } while (FindNextFileA(listing, &entry));
     FindClose(listing);

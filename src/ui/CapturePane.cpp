@@ -1,0 +1,37 @@
+// The capture file brought into the messages pane piece by piece, the window painting meanwhile.
+#include "ui/CapturePane.h"
+
+#include "core/RegularFile.h"
+#include "editor/DocumentText.h"
+#include "ui/BusyWait.h"
+
+#include <QPlainTextEdit>
+
+using namespace zelkated;
+
+namespace {
+
+// The capture is shown as it is read, a piece of whole lines at a time: a
+// compiler can write hundreds of megabytes.
+constexpr std::size_t CapturePieceBytes = 1 << 20;
+
+} // namespace
+
+bool appendCapture(QPlainTextEdit *pane, const std::string &capturePath)
+{
+    bool read = false;
+    // Read and decoded on the worker, added on the window's thread; the
+    // window paints between the pieces and still takes no input.
+    waitWhileBusy([&] {
+        read = readRegularFileByLines(capturePath, CapturePieceBytes, [pane](std::string_view piece) {
+            // Each piece ends with its lines' break, which opens no line of
+            // its own: a piece is one paragraph added, as the whole text in
+            // one would be, and an empty pane takes its first piece in its
+            // first line.
+            const QString lines = QString::fromStdString(editorTextFromFile(piece).utf8);
+            QMetaObject::invokeMethod(pane, [pane, &lines] { pane->appendPlainText(lines); },
+                                      Qt::BlockingQueuedConnection);
+        });
+    });
+    return read;
+}
