@@ -14,7 +14,7 @@
 
 #include <memory>
 
-void runEditorSession(const QStringList &files, const QDir &startFolder, const QString &program)
+void runEditorSession(const QByteArrayList &files, const QDir &startFolder, const QString &program)
 {
     auto mainWindow = std::make_unique<TfrmZelkatEd>();
     frmZelkatEd = mainWindow.get();

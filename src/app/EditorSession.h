@@ -3,7 +3,7 @@
 
 #include <QDir>
 #include <QString>
-#include <QStringList>
+#include <QByteArrayList>
 
 // Builds the windows (the main window first: it loads the settings while it
 // is built and saves them while it is destroyed, after the others), opens
@@ -11,4 +11,4 @@
 // program), offers the recovery copies that an ended run left, and runs the
 // message loop. When the loop ends normally, every document has been saved
 // or given up by the user, and this run's recovery copies are removed.
-void runEditorSession(const QStringList &files, const QDir &startFolder, const QString &program);
+void runEditorSession(const QByteArrayList &files, const QDir &startFolder, const QString &program);

@@ -92,6 +92,9 @@ int main(int argc, char **argv)
         if (exitNormally)
             closeOnceCopied(count);
     });
-    runEditorSession(arguments.mid(2), QDir::current(), "recovery_child");
+    QByteArrayList files;
+    for (const QString &file : arguments.mid(2))
+        files.append(QFile::encodeName(file));
+    runEditorSession(files, QDir::current(), "recovery_child");
     return 0;
 }
