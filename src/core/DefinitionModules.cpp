@@ -13,13 +13,19 @@ std::vector<std::string> DefinitionModules::searchFolders(const std::string &sou
     std::vector<std::string> folders;
     if (const std::string own = dirWithoutSeparator(sourcePath, m_rules); !own.empty())
         folders.push_back(own);
-    // An empty library setting names no folder to look in.
-    for (std::string &folder : libraryFolders(GetLibraryPath(), m_rules))
-        if (!folder.empty())
-            folders.push_back(std::move(folder));
+    for (std::string &folder : libraryFolders())
+        folders.push_back(std::move(folder));
     if (!m_gm2Root.empty())
         for (std::string &folder : gm2DefinitionFolders(m_gm2Root, dialect, m_rules))
             folders.push_back(std::move(folder));
+    return folders;
+}
+
+std::vector<std::string> DefinitionModules::libraryFolders() const
+{
+    // An empty library setting names no folder to look in.
+    std::vector<std::string> folders = zelkated::libraryFolders(GetLibraryPath(), m_rules);
+    std::erase(folders, std::string());
     return folders;
 }
 
@@ -45,7 +51,12 @@ std::optional<std::string> DefinitionModules::definitionFile(std::string_view mo
 std::shared_ptr<const Modula2Module> DefinitionModules::definition(std::string_view module, const std::string &sourcePath, Gm2Dialect dialect)
 {
     const std::optional<std::string> path = definitionFile(module, sourcePath, dialect);
-    return path ? m_cache.module(*path) : nullptr;
+    return path ? read(*path) : nullptr;
+}
+
+std::shared_ptr<const Modula2Module> DefinitionModules::read(const std::string &path)
+{
+    return m_cache.module(path);
 }
 
 } // namespace zelkated

@@ -22,6 +22,8 @@ public:
     // folder, the library setting's folders (M2LIB as it is now), gm2's
     // folders for the dialect.
     std::vector<std::string> searchFolders(const std::string &sourcePath, Gm2Dialect dialect) const;
+    // The library setting's folders (M2LIB as it is now), in order.
+    std::vector<std::string> libraryFolders() const;
     // The dialect a source needs: ISO when it imports a module that only
     // gm2's ISO library has, PIM otherwise.
     Gm2Dialect dialectOf(const Modula2Module &source, const std::string &sourcePath) const;
@@ -29,6 +31,8 @@ public:
     std::optional<std::string> definitionFile(std::string_view module, const std::string &sourcePath, Gm2Dialect dialect) const;
     // The module read from that file; null when there is none.
     std::shared_ptr<const Modula2Module> definition(std::string_view module, const std::string &sourcePath, Gm2Dialect dialect);
+    // The module in the file at path, through the same cache; null when it cannot be read.
+    std::shared_ptr<const Modula2Module> read(const std::string &path);
 
 private:
     std::string m_gm2Root;

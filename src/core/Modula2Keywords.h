@@ -6,7 +6,7 @@
 
 namespace zelkated {
 
-// Sorted bytewise: the colouring looks words up by binary search.
+// Kept in alphabetical order, where a missing or doubled word shows.
 inline constexpr std::array<std::string_view, 61> kModula2Keywords = {
     "ABS", "AND", "ARRAY", "BEGIN", "BOOLEAN", "BY", "CAP", "CARDINAL", "CASE", "CHAR",
     "CHR", "CONST", "DEC", "DEFINITION", "DIV", "DO", "ELSE", "ELSIF", "END", "EXIT",

@@ -28,6 +28,15 @@ void appendUtf8(std::string &out, char32_t cp)
     }
 }
 
+// The end of the ASCII bytes from i on: both encodings write them alike, so
+// they are copied as one piece rather than converted one by one.
+std::size_t asciiEnd(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 char to1252(char32_t cp)
 {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
@@ -95,14 +104,25 @@ std::string to1252FromUtf8(std::string_view utf8)
 
 void appendUtf8From1252(std::string &out, std::string_view bytes)
 {
-    for (unsigned char b : bytes)
-        appendUtf8(out, codePointOf1252(b));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::size_t end = asciiEnd(bytes, i);
+        out.append(bytes.data() + i, end - i);
+        if (end == bytes.size())
+            break;
+        i = end;
+        appendUtf8(out, codePointOf1252(static_cast<unsigned char>(bytes[i])));
+    }
 }
 
 void append1252FromUtf8(std::string &out, std::string_view utf8)
 {
     std::size_t i = 0;
     while (i < utf8.size()) {
+        const std::size_t end = asciiEnd(utf8, i);
+        out.append(utf8.data() + i, end - i);
+        i = end;
+        if (i == utf8.size())
+            break;
         const unsigned char b = utf8[i];
         int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
         if (extra < 0 || i + extra >= utf8.size() + (extra == 0 ? 1 : 0)) {

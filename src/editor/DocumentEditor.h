@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -94,6 +95,9 @@ public:
     // The caret at line and column (both from 1, clamped to the text: never
     // past a line's end), brought into view.
     void placeCaret(int line, int column);
+    // The caret on the character at at (a point of the viewport); false,
+    // moving nothing, when no character is there.
+    bool placeCaretAt(const QPoint &at);
     // Also shapes the caret: a line in insert mode, a block in overwrite mode.
     bool isOverwriteMode() const;
     void setOverwriteMode(bool overwrite);
@@ -208,6 +212,8 @@ private:
     long lineEnd(int line) const;
     int lineLength(int line) const;
     TextPoint pointOf(Place place) const;
+    // The character at a point of the viewport; none past a line's end or the text's.
+    std::optional<TextPoint> pointAt(const QPoint &at) const;
     Place placeOf(TextPoint point) const;
     TextPoint caretPoint() const;
     TextPoint anchorPoint() const;

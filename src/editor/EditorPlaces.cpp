@@ -42,13 +42,28 @@ DocumentEditor::TextPoint DocumentEditor::pointOf(Place place) const
     return {line, int(characters + place.virtualSpace)};
 }
 
+std::optional<DocumentEditor::TextPoint> DocumentEditor::pointAt(const QPoint &at) const
+{
+    const long position = SendScintilla(SCI_POSITIONFROMPOINTCLOSE, at.x(), long(at.y()));
+    if (position < 0)
+        return std::nullopt;
+    return pointOf({position, 0});
+}
+
 DocumentEditor::Place DocumentEditor::placeOf(TextPoint point) const
 {
     const int line = std::clamp(point.line, 0, lineCount() - 1);
-    const int inText = std::min(std::max(point.column, 0), lineLength(line));
+    const int column = std::max(point.column, 0);
     const long start = lineStart(line);
-    const long position = inText == 0 ? start : SendScintilla(SCI_POSITIONRELATIVE, start, inText);
-    return {position, std::max(point.column, 0) - inText};
+    const long end = lineEnd(line);
+    if (column == 0)
+        return {start, 0};
+    // Within the line, the usual case, its characters need no counting. A
+    // move past the document's end gives 0, which no move forward can give.
+    const long position = SendScintilla(SCI_POSITIONRELATIVE, start, column);
+    if (position > start && position <= end)
+        return {position, 0};
+    return {end, column - lineLength(line)};
 }
 
 DocumentEditor::TextPoint DocumentEditor::caretPoint() const
@@ -151,4 +166,12 @@ void DocumentEditor::placeCaret(int line, int column)
 {
     const int index = std::clamp(line - 1, 0, lineCount() - 1);
     setCaretPoint({index, std::clamp(column - 1, 0, lineLength(index))});
+}
+
+bool DocumentEditor::placeCaretAt(const QPoint &at)
+{
+    const std::optional<TextPoint> point = pointAt(at);
+    if (point)
+        setCaretPoint(*point);
+    return point.has_value();
 }

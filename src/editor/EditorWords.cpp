@@ -85,12 +85,10 @@ void DocumentEditor::mouseDoubleClickEvent(QMouseEvent *event)
     QsciScintilla::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    const QPoint at = event->position().toPoint();
-    const long position = SendScintilla(SCI_POSITIONFROMPOINTCLOSE, at.x(), long(at.y()));
-    if (position < 0)
+    const std::optional<TextPoint> point = pointAt(event->position().toPoint());
+    if (!point)
         return;
-    const TextPoint point = pointOf({position, 0});
-    const auto [first, last] = wordAround(lineText(point.line), point.column);
+    const auto [first, last] = wordAround(lineText(point->line), point->column);
     if (first < last)
-        setSelectionPoints({point.line, first}, {point.line, last});
+        setSelectionPoints({point->line, first}, {point->line, last});
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace zelkated {
@@ -16,31 +17,75 @@ using Run = Modula2Tokenizer::Run;
 
 constexpr const auto &kKeywords = kModula2Keywords;
 
-// A word of up to 16 bytes packed big-endian into two integers, zero-padded:
-// keys compare as the words do, without a string comparison per probe.
+// A word of up to 16 bytes, upper-cased and zero-padded, as two integers:
+// one comparison of each tells whether two words are the same.
 struct WordKey {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-    auto operator<=>(const WordKey &) const = default;
-
-    constexpr void set(std::size_t i, unsigned char c)
-    {
-        (i < 8 ? high : low) |= std::uint64_t(c) << (56 - 8 * (i % 8));
-    }
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    bool operator==(const WordKey &) const = default;
 };
 
 constexpr std::size_t kLongestKeyword = std::ranges::max(kKeywords, {}, &std::string_view::size).size();
 static_assert(kLongestKeyword <= 16);
 
-constexpr std::array<WordKey, kKeywords.size()> kKeywordKeys = [] {
-    std::array<WordKey, kKeywords.size()> keys;
-    for (std::size_t k = 0; k < kKeywords.size(); ++k)
-        for (std::size_t i = 0; i < kKeywords[k].size(); ++i)
-            keys[k].set(i, static_cast<unsigned char>(kKeywords[k][i]));
-    return keys;
+// word holds at most 16 bytes. The same function builds the table at compile
+// time and the keys while colouring, so the byte order cannot differ.
+constexpr WordKey keyOf(std::string_view word)
+{
+    std::array<unsigned char, 16> bytes{};
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        bytes[i] = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+    }
+    return std::bit_cast<WordKey>(bytes);
+}
+
+// The keywords in an open-addressing table eight times their number: most
+// words that are no keyword find an empty slot at the first probe, where a
+// binary search would take six mispredicted steps.
+constexpr std::size_t kKeywordSlots = 512;
+static_assert(kKeywordSlots >= 8 * kKeywords.size() && std::has_single_bit(kKeywordSlots));
+
+constexpr std::size_t slotOf(const WordKey &key)
+{
+    const std::uint64_t mixed = key.first * 0x9E3779B97F4A7C15u ^ key.second * 0xC2B2AE3D27D4EB4Fu;
+    return std::size_t(mixed >> 32) & (kKeywordSlots - 1);
+}
+
+// For each length, the letters a keyword of that length starts with: most
+// identifiers are turned away by this alone, before their key is built.
+constexpr std::array<std::uint32_t, kLongestKeyword + 1> kKeywordInitials = [] {
+    std::array<std::uint32_t, kLongestKeyword + 1> initials{};
+    for (std::string_view keyword : kKeywords)
+        initials[keyword.size()] |= std::uint32_t(1) << (keyword[0] - 'A');
+    return initials;
 }();
-static_assert(std::ranges::adjacent_find(kKeywordKeys, std::ranges::greater_equal()) == kKeywordKeys.end(),
-              "the keyword set must be sorted and free of duplicates for the binary search");
+
+// Whether word's length and first letter are those of some keyword. Cheap
+// enough to ask before every lookup, which it spares most identifiers.
+inline bool mayBeKeyword(std::string_view word)
+{
+    if (word.empty() || word.size() > kLongestKeyword)
+        return false;
+    const unsigned letter = (static_cast<unsigned char>(word[0]) & ~0x20u) - 'A';
+    return letter < 26 && (kKeywordInitials[word.size()] >> letter & 1);
+}
+
+// An empty slot holds the key of the empty word, which no lookup asks for.
+constexpr std::array<WordKey, kKeywordSlots> kKeywordTable = [] {
+    std::array<WordKey, kKeywordSlots> table{};
+    for (std::string_view keyword : kKeywords) {
+        const WordKey key = keyOf(keyword);
+        std::size_t slot = slotOf(key);
+        while (table[slot] != WordKey{}) {
+            if (table[slot] == key)
+                throw "a keyword is listed twice"; // stops the compilation
+            slot = (slot + 1) & (kKeywordSlots - 1);
+        }
+        table[slot] = key;
+    }
+    return table;
+}();
 
 // What the first byte of a token decides.
 enum Lead : std::uint8_t { LeadSymbol, LeadSpace, LeadWord, LeadDigit, LeadParen, LeadSlash, LeadDollar, LeadHash, LeadQuote };
@@ -192,14 +237,15 @@ constexpr std::array<bool, 256> kStateLeads = [] {
 
 bool Modula2Tokenizer::isKeyword(std::string_view word)
 {
-    if (word.empty() || word.size() > kLongestKeyword)
+    if (!mayBeKeyword(word))
         return false;
-    WordKey key;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const auto c = static_cast<unsigned char>(word[i]);
-        key.set(i, c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    const WordKey key = keyOf(word);
+    for (std::size_t slot = slotOf(key);; slot = (slot + 1) & (kKeywordSlots - 1)) {
+        if (kKeywordTable[slot] == key)
+            return true;
+        if (kKeywordTable[slot] == WordKey{})
+            return false;
     }
-    return std::ranges::binary_search(kKeywordKeys, key);
 }
 
 std::string_view Modula2Tokenizer::attributeName(Attribute attribute)
@@ -251,7 +297,7 @@ Modula2Tokenizer::State Modula2Tokenizer::tokenizeLine(std::string_view line, St
         case LeadWord: {
             i = skip(s, n, i + 1, InWord);
             const std::string_view word(line.data() + from, i - from);
-            push(from, i, isKeyword(word) ? Attribute::ReservedWord : Attribute::Identifier);
+            push(from, i, mayBeKeyword(word) && isKeyword(word) ? Attribute::ReservedWord : Attribute::Identifier);
             break;
         }
         case LeadDigit:

@@ -3,6 +3,7 @@
 
 #include "editor/DocumentEditor.h"
 #include "editor/Modula2Lexer.h"
+#include "ui/EventHook.h"
 
 #include <QKeyEvent>
 
@@ -24,4 +25,5 @@ void TfrmZelkatEd::SetupEditor(DocumentEditor *editor)
         else
             ProgramEditKeyDown(editor, event->key(), event->modifiers());
     });
+    new EventHook(editor->viewport(), [this, editor](QEvent *event) { return moduleCommandClick(editor, event); });
 }

@@ -1,4 +1,4 @@
-// Modula-2 modules in the editor: Ctrl+Space completes from the keywords, the module's declarations and its imports.
+// Modula-2 modules in the editor: Ctrl+Space completes from the keywords, the module's declarations and its imports; F4, F12, Ctrl+click and Alt+Left go between modules.
 #include "ui/Uzelkated.h"
 
 #include "core/Completion.h"
@@ -7,8 +7,12 @@
 #include "editor/QtBytes.h"
 #include "ui/CompletionList.h"
 #include "ui/DocumentTab.h"
+#include "ui/ModuleNavigator.h"
+
+#include "core/platform/Platform.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 using namespace zelkated;
 
@@ -28,6 +32,25 @@ void TfrmZelkatEd::bindModuleCommands()
     m_definitions = std::make_unique<DefinitionModules>(ZELKATED_GM2_ROOT);
     m_completion = new CompletionList(
         [this](DocumentEditor *editor, const QualifiedName &typed) { return completionsFor(editor, typed); }, this);
+    m_navigator = new ModuleNavigator(m_documents, m_definitions.get(), this);
+}
+
+void TfrmZelkatEd::Alternarmoddef1Click(QObject *)
+{
+    if (!m_navigator->switchCounterpart())
+        platform::informationBeep();
+}
+
+void TfrmZelkatEd::Iraladeclaracin1Click(QObject *)
+{
+    if (!m_navigator->goToDeclaration())
+        platform::informationBeep();
+}
+
+void TfrmZelkatEd::Volver1Click(QObject *)
+{
+    if (!m_navigator->goBack())
+        platform::informationBeep();
 }
 
 bool TfrmZelkatEd::moduleCommandKey(DocumentEditor *editor, QKeyEvent *event)
@@ -40,6 +63,21 @@ bool TfrmZelkatEd::moduleCommandKey(DocumentEditor *editor, QKeyEvent *event)
         return true;
     }
     return false;
+}
+
+// Ctrl+click on a character puts the caret there and goes to the
+// declaration of the name it is part of, as F12 does.
+bool TfrmZelkatEd::moduleCommandClick(DocumentEditor *editor, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress)
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = mouse->modifiers() & ~Qt::KeypadModifier;
+    if (mouse->button() != Qt::LeftButton || modifiers != Qt::ControlModifier
+        || !editor->placeCaretAt(mouse->position().toPoint()))
+        return false;
+    Iraladeclaracin1Click(editor);
+    return true;
 }
 
 std::vector<CompletionItem> TfrmZelkatEd::completionsFor(DocumentEditor *editor, const QualifiedName &typed)

@@ -73,6 +73,10 @@ constexpr MenuEntry menuDesign[] = {
     {EntryKind::Item, "Buscar1", "Buscar", "Ctrl+F"},
     {EntryKind::Item, "RepetirBusqueda", "Repetir Busqueda", "F3"},
     {EntryKind::Item, "Reemplazar1", "Reemplazar", nullptr, 0, false},
+    {EntryKind::Separator, "N8"},
+    {EntryKind::Item, "Alternarmoddef1", "Alternar .mod/.def", "F4"},
+    {EntryKind::Item, "Iraladeclaracin1", "Ir a la declaración", "F12"},
+    {EntryKind::Item, "Volver1", "Volver", "Alt+Left"},
     {EntryKind::Menu, "Configuracin1", "Configuración"},
     {EntryKind::Item, "Ruta1", "Ruta"},
     {EntryKind::Item, "Parmetros2", "Parámetros"},
@@ -171,6 +175,9 @@ const CommandBinding commandBindings[] = {
     {"Siguienteerror1", &TfrmZelkatEd::Siguienteerror1Click},
     {"Erroranterior1", &TfrmZelkatEd::Erroranterior1Click},
     {"Parmetros1", &TfrmZelkatEd::Parmetros2Click},
+    {"Alternarmoddef1", &TfrmZelkatEd::Alternarmoddef1Click},
+    {"Iraladeclaracin1", &TfrmZelkatEd::Iraladeclaracin1Click},
+    {"Volver1", &TfrmZelkatEd::Volver1Click},
     {"Parmetros2", &TfrmZelkatEd::Parmetros2Click},
 };
 

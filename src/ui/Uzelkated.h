@@ -22,8 +22,10 @@ class DocumentPrinter;
 class DocumentSet;
 class DocumentTab;
 class FindDialog;
+class ModuleNavigator;
 class QFileDialog;
 class QFrame;
+class QEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -117,6 +119,13 @@ public slots:
     void ProgramEditKeyDown(QObject *sender, int key, Qt::KeyboardModifiers shift);
     void lbDefDblClick(QObject *sender);
 
+    // Modules (MainWindowModules.cpp): the other half of the active module,
+    // the declaration of the name at the caret, and back to where that was
+    // asked; a beep when there is nowhere to go.
+    void Alternarmoddef1Click(QObject *sender);
+    void Iraladeclaracin1Click(QObject *sender);
+    void Volver1Click(QObject *sender);
+
     // Configuration and about windows (MainWindowDialogs.cpp)
     void tbConfigClick(QObject *sender);
     void AcercadeClick(QObject *sender);
@@ -165,14 +174,17 @@ private:
     bool m_scriptStopped = false;
     bool m_exitAfterStop = false;
 
-    // Modules (MainWindowModules.cpp): completion. A key of these commands
-    // pressed in a document editor is taken by them and reaches nothing else.
+    // Modules (MainWindowModules.cpp): completion and Ctrl+click. A key or a
+    // click of these commands in a document editor is taken by them and
+    // reaches nothing else.
     void bindModuleCommands();
     bool moduleCommandKey(DocumentEditor *editor, QKeyEvent *event);
+    bool moduleCommandClick(DocumentEditor *editor, QEvent *event);
     std::vector<zelkated::CompletionItem> completionsFor(DocumentEditor *editor, const zelkated::QualifiedName &typed);
     // The definition modules the documents import, each read once.
     std::unique_ptr<zelkated::DefinitionModules> m_definitions;
     CompletionList *m_completion = nullptr;
+    ModuleNavigator *m_navigator = nullptr;
 
     DocumentSet *m_documents = nullptr;
     BuildController *m_builds = nullptr;

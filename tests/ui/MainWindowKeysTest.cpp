@@ -43,6 +43,9 @@ const MenuKey menuKeys[] = {
     {"Ejecutar1", QKeyCombination(Qt::Key_F9)},
     {"Siguienteerror1", QKeyCombination(Qt::Key_F6)},
     {"Erroranterior1", Qt::SHIFT | Qt::Key_F6},
+    {"Alternarmoddef1", QKeyCombination(Qt::Key_F4)},
+    {"Iraladeclaracin1", QKeyCombination(Qt::Key_F12)},
+    {"Volver1", Qt::ALT | Qt::Key_Left},
 };
 
 } // namespace

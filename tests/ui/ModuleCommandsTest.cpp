@@ -1,7 +1,8 @@
-// The module commands on a real window, over a two-module program and a small library: completion.
+// The module commands on a real window, over a two-module program and a small library: completion, F4, F12, Ctrl+click, Alt+Left.
 #include "MainWindowFixture.h"
 
 #include "core/LibraryPath.h"
+#include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
 #include "support/FileBytes.h"
 #include "support/ModalAnswerer.h"
@@ -11,6 +12,7 @@
 #include "ui/DocumentTab.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -38,6 +40,7 @@ const char *const kHola = "MODULE Hola;\n"
                           "VAR pila: Pila.Pila; total: INTEGER;\n"
                           "BEGIN\n"
                           "\n"
+                          "  WriteString('x'); Pila.Meter(pila, total); nada := 1;\n"
                           "END Hola.\n";
 
 } // namespace
@@ -53,10 +56,18 @@ protected:
         writeFileBytes(programFile("Pila.def"), kPilaDef);
         writeFileBytes(programFile("Pila.mod"), kPilaMod);
         writeFileBytes(programFile("Hola.mod"), kHola);
+        writeFileBytes(programFile("Cola.MOD"), "IMPLEMENTATION MODULE Cola;\nEND Cola.\n");
+        writeFileBytes(programFile("Cola.DEF"), "DEFINITION MODULE Cola;\nEND Cola.\n");
+        writeFileBytes(programFile("Reloj.mod"), "IMPLEMENTATION MODULE Reloj;\nEND Reloj.\n");
+        writeFileBytes(libraryFile("Reloj.def"), "DEFINITION MODULE Reloj;\nEND Reloj.\n");
+        m_systemBeep = zelkated::platform::informationBeep;
+        zelkated::platform::informationBeep = [] { ++beeps; };
+        beeps = 0;
         zelkated::SetLibraryPath(QFile::encodeName(m_library.path()).toStdString());
     }
     void TearDown() override
     {
+        zelkated::platform::informationBeep = m_systemBeep;
         while (window->PageControl->count() > 0)
             delete window->PageControl->widget(0);
     }
@@ -88,9 +99,32 @@ protected:
         return entries;
     }
 
+    // The file open in the active tab, with the caret at line and column (from 1).
+    DocumentEditor *openAt(const char *name, int line, int column)
+    {
+        EXPECT_TRUE(window->documents()->show(QString::fromStdString(programFile(name))));
+        DocumentEditor *editor = window->activeDocument()->editor();
+        editor->placeCaret(line, column);
+        return editor;
+    }
+    // "file line:column" of the active document's caret, " (solo lectura)" added when read-only.
+    QString whereTheCaretIs() const
+    {
+        DocumentTab *document = window->activeDocument();
+        const DocumentEditor *editor = document->editor();
+        return QString("%1 %2:%3%4")
+            .arg(QFileInfo(document->path()).fileName())
+            .arg(editor->caretLine())
+            .arg(editor->caretColumn())
+            .arg(editor->isReadOnly() ? " (solo lectura)" : "");
+    }
+    void press(QKeyCombination key) { QTest::keyClick(window->activeDocument()->editor(), key.key(), key.keyboardModifiers()); }
+
+    static inline int beeps = 0;
     ModalAnswerer answerer;
 
 private:
+    void (*m_systemBeep)() = nullptr;
     QTemporaryDir m_program;
     QTemporaryDir m_library;
     SavedVariables m_savedLibrary{"M2LIB"};
@@ -159,4 +193,131 @@ TEST_F(ModuleCommandsTest, TheListOutlivesTheDocumentItWasShownIn)
     DocumentEditor *other = typeInHola("Wr");
     QTest::keyClick(other, Qt::Key_Space, Qt::ControlModifier);
     EXPECT_EQ(shown().size(), 2);
+}
+
+TEST_F(ModuleCommandsTest, F4SwitchesBetweenAModulesTwoHalves)
+{
+    struct Case {
+        const char *from;
+        const char *to; // the active document afterwards: "file line:column"
+        int beeps;
+    };
+    const Case cases[] = {
+        {"Pila.mod", "Pila.def 1:1", 0},
+        {"Pila.def", "Pila.mod 1:1", 0},
+        {"Cola.MOD", "Cola.DEF 1:1", 0},
+        {"Reloj.mod", "Reloj.def 1:1 (solo lectura)", 0},
+        {"Hola.mod", "Hola.mod 2:3", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        TearDown();
+        beeps = 0;
+        zelkated::platform::informationBeep = [] { ++beeps; };
+        openAt(c.from, 2, 3);
+        press(QKeyCombination(Qt::Key_F4));
+        EXPECT_EQ(whereTheCaretIs(), c.to);
+        EXPECT_EQ(beeps, c.beeps);
+        EXPECT_EQ(window->PageControl->count(), c.beeps ? 1 : 2) << "the counterpart opened, or nothing";
+    }
+
+    // Open already: activated where its caret stands, no new tab.
+    DocumentEditor *definition = openAt("Pila.def", 3, 5);
+    openAt("Pila.mod", 1, 1);
+    press(QKeyCombination(Qt::Key_F4));
+    EXPECT_EQ(window->activeDocument()->editor(), definition);
+    EXPECT_EQ(whereTheCaretIs(), "Pila.def 3:5");
+    EXPECT_TRUE(definition->hasFocus());
+}
+
+TEST_F(ModuleCommandsTest, F12GoesToTheDeclarationOfTheNameAtTheCaret)
+{
+    struct Case {
+        const char *what;
+        int line, column; // in Hola.mod
+        const char *to;
+    };
+    const Case cases[] = {
+        {"a module on an IMPORT line", 3, 9, "Pila.def 1:19"},
+        {"a module on a FROM line, outside the folder", 2, 7, "InOut.def 1:19 (solo lectura)"},
+        {"M of M.x", 7, 22, "Pila.def 1:19"},
+        {"x of M.x", 7, 26, "Pila.def 3:11"},
+        {"a FROM-imported name", 7, 5, "InOut.def 3:11 (solo lectura)"},
+        {"a name declared in the module", 7, 41, "Hola.mod 4:22"},
+        {"a name declared nowhere", 7, 48, "Hola.mod 7:48"},
+        {"a keyword", 5, 2, "Hola.mod 5:2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        beeps = 0;
+        zelkated::platform::informationBeep = [] { ++beeps; };
+        openAt("Hola.mod", c.line, c.column);
+        press(QKeyCombination(Qt::Key_F12));
+        EXPECT_EQ(whereTheCaretIs(), c.to);
+        const bool wentNowhere = QString(c.to).startsWith(QString("Hola.mod %1:").arg(c.line));
+        EXPECT_EQ(beeps, wentNowhere ? 1 : 0);
+        EXPECT_TRUE(window->activeDocument()->editor()->hasFocus());
+    }
+
+    // An open definition is read as its tab holds it, unsaved lines included.
+    TearDown();
+    DocumentEditor *pila = openAt("Pila.def", 2, 1);
+    QTest::keyClicks(pila, "CONST Tope = 10;");
+    QTest::keyClick(pila, Qt::Key_Return);
+    openAt("Hola.mod", 7, 26);
+    press(QKeyCombination(Qt::Key_F12));
+    EXPECT_EQ(whereTheCaretIs(), "Pila.def 4:11");
+}
+
+TEST_F(ModuleCommandsTest, CtrlClickGoesWhereF12WouldAndAPlainClickOnlyPlacesTheCaret)
+{
+    DocumentEditor *hola = openAt("Hola.mod", 1, 1);
+    // The middle of "Meter" on line 7 (character 26 from 1).
+    const long position = hola->positionFromLineIndex(6, 26);
+    const QPoint meter(int(hola->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, position)) + 2,
+                       int(hola->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, position)) + 4);
+    QTest::mouseClick(hola->viewport(), Qt::LeftButton, Qt::NoModifier, meter);
+    EXPECT_EQ(whereTheCaretIs(), "Hola.mod 7:27");
+
+    hola->placeCaret(1, 1);
+    QTest::mouseClick(hola->viewport(), Qt::LeftButton, Qt::ControlModifier, meter);
+    EXPECT_EQ(whereTheCaretIs(), "Pila.def 3:11");
+    EXPECT_EQ(hola->selectedText(), "") << "the click made no selection";
+    press(Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(whereTheCaretIs(), "Hola.mod 7:27") << "back to where the click was";
+}
+
+TEST_F(ModuleCommandsTest, AltLeftGoesBackThroughTheJumps)
+{
+    openAt("Hola.mod", 7, 26);
+    press(QKeyCombination(Qt::Key_F12)); // Pila.Meter
+    EXPECT_EQ(whereTheCaretIs(), "Pila.def 3:11");
+    window->activeDocument()->editor()->placeCaret(3, 26);
+    press(QKeyCombination(Qt::Key_F12)); // the Pila of "p: Pila", declared above
+    EXPECT_EQ(whereTheCaretIs(), "Pila.def 2:6");
+    press(QKeyCombination(Qt::Key_F4)); // no jump: Alt+Left does not come back here
+    EXPECT_EQ(whereTheCaretIs(), "Pila.mod 1:1");
+
+    press(Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(whereTheCaretIs(), "Pila.def 3:26");
+    // A place whose document was closed is opened again from its file.
+    window->documents()->close(window->documents()->find(QString::fromStdString(programFile("Hola.mod"))));
+    press(Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(whereTheCaretIs(), "Hola.mod 7:26");
+    EXPECT_EQ(beeps, 0);
+    press(Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(beeps, 1) << "nothing left to go back to";
+    EXPECT_EQ(whereTheCaretIs(), "Hola.mod 7:26");
+
+    // The history keeps the latest 20 places.
+    for (int jump = 0; jump < 25; ++jump) {
+        window->activeDocument()->editor()->placeCaret(jump % 2 ? 4 : 7, jump % 2 ? 22 : 41);
+        press(QKeyCombination(Qt::Key_F12)); // "total", there and back
+    }
+    for (int back = 0; back < 20; ++back)
+        press(Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(beeps, 1);
+    press(Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(beeps, 2);
 }
