@@ -90,3 +90,8 @@ QString commandLineUnreadableFile(const QString &program, const QString &file)
 {
     return QStringLiteral("%1: no se pudo abrir %2\n").arg(program, file);
 }
+
+void printText(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}

@@ -4,6 +4,8 @@
 #include <QByteArrayList>
 #include <QString>
 
+#include <cstdio>
+
 struct CommandLine {
     enum class Action { Open, Help, Version, UnknownOption };
     Action action = Action::Open;
@@ -27,3 +29,6 @@ QString commandLineHelp(const QString &program);
 QString commandLineVersion();
 QString commandLineUnknownOption(const QString &program, const QString &option);
 QString commandLineUnreadableFile(const QString &program, const QString &file);
+
+// Writes text to stream in the terminal's encoding.
+void printText(std::FILE *stream, const QString &text);

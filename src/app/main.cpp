@@ -1,26 +1,15 @@
-// The entry point: the command line, the windows in their order of creation, the files named, the message loop.
+// The entry point: the command line, then the editor's run with the files named.
 #include "app/CommandLine.h"
-#include "app/StartupFiles.h"
+#include "app/EditorSession.h"
 #include "app/ZelkatedApplication.h"
-#include "ui/Uacercade.h"
-#include "ui/Uconfig.h"
-#include "ui/Uparam.h"
-#include "ui/Uzelkated.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
-
-void print(std::FILE *stream, const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-}
 
 // Answers --help, --version and an unknown option; the exit code, or nothing
 // when the program goes on to open the files named.
@@ -28,13 +17,13 @@ std::optional<int> answerCommandLine(const CommandLine &line, const QString &pro
 {
     switch (line.action) {
     case CommandLine::Action::Help:
-        print(stdout, commandLineHelp(program));
+        printText(stdout, commandLineHelp(program));
         return 0;
     case CommandLine::Action::Version:
-        print(stdout, commandLineVersion());
+        printText(stdout, commandLineVersion());
         return 0;
     case CommandLine::Action::UnknownOption:
-        print(stderr, commandLineUnknownOption(program, line.unknownOption));
+        printText(stderr, commandLineUnknownOption(program, line.unknownOption));
         return 2;
     case CommandLine::Action::Open:
         break;
@@ -65,17 +54,7 @@ int main(int argc, char **argv)
     const QDir startFolder = QDir::current();
     ZelkatedApplication app(toolkitArgc, toolkitArgv.data());
     try {
-        // The main window loads the settings while it is built, before the
-        // other windows exist, and saves them while it is destroyed, after them.
-        auto mainWindow = std::make_unique<TfrmZelkatEd>();
-        frmZelkatEd = mainWindow.get();
-        frmAcercaDe = new TfrmAcercaDe(mainWindow.get());
-        frmConfig = new TfrmConfig(mainWindow.get());
-        frmParams = new TfrmParams(mainWindow.get());
-        mainWindow->show();
-        for (const QString &file : openStartupFiles(*mainWindow, line.files, startFolder))
-            print(stderr, commandLineUnreadableFile(program, file));
-        app.exec();
+        runEditorSession(line.files, startFolder, program);
     } catch (const std::exception &error) {
         app.showException(error);
     }

@@ -62,6 +62,13 @@ std::string ProgramFolders::settingsFileToRead() const
     return executable + std::string(settingsFileName);
 }
 
+bool ProgramFolders::prepare(const std::string &folder) const
+{
+    if (folder == executable)
+        return platform::isDirectory(folder);
+    return platform::makePrivateFolderPath(folder);
+}
+
 ProgramFolders programFolders(const FolderFacts &facts, PathRules rules)
 {
     const std::string executable = dirWithSeparator(facts.executablePath, rules);
@@ -88,20 +95,6 @@ ProgramFolders programFolders()
     facts.executableFolderWritable = !folder.empty() && platform::isWritableDirectory(folder);
     facts.environmentVariable = platform::environmentVariable;
     return programFolders(facts, rules);
-}
-
-bool makeFolders(const std::string &folder, PathRules rules)
-{
-    if (folder.empty())
-        return false;
-    if (platform::isDirectory(folder))
-        return true;
-    const std::string path = rules.isSeparator(folder.back()) ? dirWithoutSeparator(folder, rules) : folder;
-    const std::string parent = dirWithoutSeparator(path, rules);
-    if (parent.empty() || parent == path || !makeFolders(parent, rules))
-        return false;
-    // Another process may make it meanwhile; a directory there is what was wanted.
-    return platform::makePrivateDirectory(path) || platform::isDirectory(path);
 }
 
 } // namespace zelkated

@@ -24,6 +24,11 @@ struct ProgramFolders {
     // The settings file read at start-up: the one written, or, while there is
     // none yet, the first settings shipped beside the executable.
     std::string settingsFileToRead() const;
+
+    // folder, one of these, made ready to be written into: a per-user folder
+    // is made for this user alone (platform::makePrivateFolderPath); the
+    // executable's folder is used as it stands, since others may share it.
+    bool prepare(const std::string &folder) const;
 };
 
 // What the choice looks at.
@@ -44,9 +49,5 @@ ProgramFolders programFolders(const FolderFacts &facts, PathRules rules);
 
 // This process's folders, as the executable's folder and the environment stand now.
 ProgramFolders programFolders();
-
-// Makes folder and every missing folder above it, each one entered by this
-// user only. True when folder is a directory at the end.
-bool makeFolders(const std::string &folder, PathRules rules);
 
 } // namespace zelkated

@@ -181,7 +181,7 @@ std::string settingsFilePath()
 
 bool saveSettingsFile(const ProgramFolders &folders, std::string_view bytes)
 {
-    return makeFolders(folders.settings, platform::pathRules()) && writeSettingsFile(folders.settingsFile(), bytes);
+    return folders.prepare(folders.settings) && writeSettingsFile(folders.settingsFile(), bytes);
 }
 
 } // namespace zelkated

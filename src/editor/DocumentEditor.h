@@ -76,7 +76,13 @@ public:
     // the undo history, put the caret at 1,1 and leave the modified flag alone.
     void setDocumentBytes(std::string_view fileBytes);
     std::string documentBytes() const;
+    // The text as the editor holds it, copied at the cost of one copy of its
+    // bytes; fileBytesFromEditor() makes the file's bytes of it on any thread.
+    zelkated::EditorText editorText() const;
     zelkated::LineBreak lineBreak() const { return m_lineBreak; }
+    // The convention the next save writes: a restored document keeps the one
+    // it had even when its text has no line break to tell.
+    void setLineBreak(zelkated::LineBreak lineBreak) { m_lineBreak = lineBreak; }
     void setText(const QString &text) override;
     void clear() override;
     // Line line (from 0) as Windows-1252 bytes, without its line break.
@@ -271,6 +277,8 @@ private:
     void recordStep();
     void updateModifiedFlag();
     void replaceAllText(std::string_view utf8);
+    // Scintilla's own buffer: valid until the next change of the text.
+    std::string_view utf8Text() const;
 
     // EditorStatus.cpp: coalesced status reports
     Status currentStatus() const;

@@ -103,11 +103,20 @@ void DocumentEditor::setDocumentBytes(std::string_view fileBytes)
     m_noLines = text.noLines;
 }
 
-std::string DocumentEditor::documentBytes() const
+std::string_view DocumentEditor::utf8Text() const
 {
     const auto *text = static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    const std::string_view utf8(text, std::size_t(SendScintilla(SCI_GETLENGTH)));
-    return zelkated::fileBytesFromEditor(utf8, m_lineBreak, m_noLines);
+    return {text, std::size_t(SendScintilla(SCI_GETLENGTH))};
+}
+
+std::string DocumentEditor::documentBytes() const
+{
+    return zelkated::fileBytesFromEditor(utf8Text(), m_lineBreak, m_noLines);
+}
+
+zelkated::EditorText DocumentEditor::editorText() const
+{
+    return {std::string(utf8Text()), m_lineBreak, m_noLines};
 }
 
 void DocumentEditor::setText(const QString &text)

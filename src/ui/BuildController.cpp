@@ -41,9 +41,9 @@ ScriptInputs scriptInputs(const QString &sourcePath, const std::string &compiler
     const QString parameters = frmParams ? frmParams->edParams->text() : QString();
     // A per-user build folder is made the first time it serves; one that
     // cannot be made fails as an unwritable one does, when the script is written.
-    const std::string buildFolder = programFolders().build;
-    makeFolders(buildFolder, platform::pathRules());
-    return {nativePath(sourcePath), compilerDir, GetLibraryPath(), nativePath(parameters), buildFolder};
+    const ProgramFolders folders = programFolders();
+    folders.prepare(folders.build);
+    return {nativePath(sourcePath), compilerDir, GetLibraryPath(), nativePath(parameters), folders.build};
 }
 
 // A place that a script redirects to but that is not a regular file (a

@@ -43,6 +43,11 @@ QList<DocumentTab *> DocumentSet::documents() const
     return documents;
 }
 
+QString DocumentSet::caption(DocumentTab *document) const
+{
+    return m_pages->tabText(m_pages->indexOf(document));
+}
+
 DocumentTab *DocumentSet::find(const QString &path) const
 {
     const QString wanted = QFileInfo(path).canonicalFilePath();

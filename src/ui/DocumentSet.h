@@ -38,6 +38,8 @@ public:
     // The document on the active page; nullptr when no tab is open.
     DocumentTab *active() const;
     QList<DocumentTab *> documents() const;
+    // The text on the document's tab.
+    QString caption(DocumentTab *document) const;
     // The first titled document whose file is path's file, compared as
     // canonical paths (links resolved); nullptr when none is, or when path
     // names no existing file.

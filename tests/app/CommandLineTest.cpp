@@ -138,6 +138,8 @@ protected:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", platform);
+        // Its recovery copies go to the case's folder, never the user's own.
+        environment.insert("XDG_STATE_HOME", folder.path() + "/state");
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(folder.path());
         process.start(ZELKATED_EXECUTABLE, arguments);

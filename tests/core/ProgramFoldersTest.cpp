@@ -12,6 +12,10 @@
 #include <fstream>
 #include <map>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 using namespace zelkated;
 namespace fs = std::filesystem;
 
@@ -128,20 +132,44 @@ TEST_F(ProgramFoldersOnDisk, WritableFolders)
 
 TEST_F(ProgramFoldersOnDisk, MissingFoldersAreMadeForThisUserOnly)
 {
-    const PathRules rules = platform::pathRules();
     const fs::path deep = m_root / "a" / "b" / "c";
-    EXPECT_TRUE(makeFolders(folder(deep), rules));
+    EXPECT_TRUE(platform::makePrivateFolderPath(folder(deep)));
     EXPECT_TRUE(fs::is_directory(deep));
-    EXPECT_TRUE(makeFolders(deep.string(), rules)) << "an existing folder is fine";
+    EXPECT_TRUE(platform::makePrivateFolderPath(deep.string())) << "an existing folder is fine";
 #ifndef _WIN32
     for (const fs::path &made : {m_root / "a", m_root / "a" / "b", deep})
         EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;
+    // An existing folder opened to others is narrowed; the folders above it are not the program's.
+    fs::permissions(m_root / "a", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    fs::permissions(deep, fs::perms::all);
+    EXPECT_TRUE(platform::makePrivateFolderPath(deep.string()));
+    EXPECT_EQ(fs::status(deep).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(m_root / "a").permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    // Another user's folder is never taken (only a user who may give folders away can set this up).
+    fs::create_directory(m_root / "ajena");
+    if (chown((m_root / "ajena").c_str(), 65534, 65534) == 0)
+        EXPECT_FALSE(platform::makePrivateFolderPath((m_root / "ajena").string()));
 #endif
     // A file in the way, above the folder or at its place.
     writeFileBytes((m_root / "fichero").string(), "x");
-    EXPECT_FALSE(makeFolders(folder(m_root / "fichero" / "d"), rules));
-    EXPECT_FALSE(makeFolders(folder(m_root / "fichero"), rules));
-    EXPECT_FALSE(makeFolders("", rules));
+    EXPECT_FALSE(platform::makePrivateFolderPath(folder(m_root / "fichero" / "d")));
+    EXPECT_FALSE(platform::makePrivateFolderPath(folder(m_root / "fichero")));
+    EXPECT_FALSE(platform::makePrivateFolderPath(""));
+}
+
+// The executable's folder serves as it stands: others may share it.
+TEST_F(ProgramFoldersOnDisk, APortableProgramsFolderIsLeftAsItIs)
+{
+    fs::create_directory(m_root / "programa");
+    fs::permissions(m_root / "programa", fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read
+                                            | fs::perms::others_exec);
+    const auto before = fs::status(m_root / "programa").permissions();
+    const ProgramFolders folders = programFolders(factsOf((m_root / "programa" / "ZelkatEd").string(), true, {}),
+                                                  platform::pathRules());
+    ASSERT_TRUE(saveSettingsFile(folders, "FontSize=14\r\n"));
+    EXPECT_TRUE(folders.prepare(folders.build));
+    EXPECT_EQ(fs::status(m_root / "programa").permissions(), before);
+    EXPECT_EQ(readFileBytes((m_root / "programa" / "ZelkatEd.ini").string()), "FontSize=14\r\n");
 }
 
 // A program installed where its user cannot write: the settings shipped

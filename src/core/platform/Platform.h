@@ -29,11 +29,6 @@ bool isDirectory(const std::string &path);
 // that is missing, read-only or on a read-only file system.
 bool isWritableDirectory(const std::string &dir);
 
-// Makes the one folder path (its parent must exist), entered by this user
-// only: mode 0700 on POSIX; on Windows it takes its parent's access list.
-// False when it cannot be made or something stands at path already.
-bool makePrivateDirectory(const std::string &path);
-
 // What tells one version of a file from the next: its size and the time
 // of its last change, in the platform's own units.
 struct FileStamp {
@@ -72,10 +67,12 @@ NewFile writePrivateFile(const std::string &path, std::string_view bytes);
 // survives a power cut. Windows writes a rename through by itself.
 bool syncDirectory(const std::string &dir);
 
-// Creates dir and any missing folder above it, the new ones for the user
-// alone (mode 0700 on POSIX). dir itself, new or not, must end up a folder of
-// this user's with no access for others: an existing one is narrowed to that,
-// and one owned by another user is refused.
+// Creates dir (which may end in a separator) and any missing folder above it,
+// the new ones for the user alone: mode 0700 on POSIX; on Windows each takes
+// its parent's access list, private under the user's profile. dir itself,
+// new or not, must end up a folder of this user's with no access for others
+// on POSIX: an existing one is narrowed to that, and one owned by another
+// user is refused. False when dir is not such a folder at the end.
 bool makePrivateFolderPath(const std::string &dir);
 
 // The path a chain of symbolic links at path ends at, whether that exists or

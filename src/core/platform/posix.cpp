@@ -85,11 +85,6 @@ bool isWritableDirectory(const std::string &dir)
     return isDirectory(dir) && access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
-bool makePrivateDirectory(const std::string &path)
-{
-    return mkdir(path.c_str(), 0700) == 0;
-}
-
 bool replaceFile(const std::string &source, const std::string &target)
 {
     return rename(source.c_str(), target.c_str()) == 0;

@@ -103,11 +103,6 @@ bool isWritableDirectory(const std::string &dir)
     return false;
 }
 
-bool makePrivateDirectory(const std::string &path)
-{
-    return CreateDirectoryA(path.c_str(), nullptr) != 0;
-}
-
 bool replaceFile(const std::string &source, const std::string &target)
 {
     return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;

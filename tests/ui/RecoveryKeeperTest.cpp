@@ -1,0 +1,279 @@
+// Recovery copies from the window: written while a document is modified, gone once it is saved or closed, offered after a crash.
+#include "core/RecoveryFolder.h"
+#include "editor/DocumentEditor.h"
+#include "editor/QtBytes.h"
+#include "support/FileBytes.h"
+#include "support/ModalAnswerer.h"
+#include "support/SavedVariables.h"
+#include "support/UniqueDirectory.h"
+#include "ui/DocumentSet.h"
+#include "ui/DocumentTab.h"
+#include "ui/RecoveryKeeper.h"
+#include "ui/Uzelkated.h"
+
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace zelkated;
+namespace fs = std::filesystem;
+using namespace std::string_view_literals;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+// A window with its keeper, the copies going to a state folder of the case's own.
+class RecoveryKeeperTest : public ::testing::Test
+{
+protected:
+    RecoveryKeeperTest()
+    {
+        platform::setEnvironmentVariable("XDG_STATE_HOME", (m_scratch / "state").string());
+        fs::create_directory(m_scratch / "src");
+    }
+    ~RecoveryKeeperTest() override { fs::remove_all(m_scratch); }
+
+    struct Session {
+        TfrmZelkatEd window;
+        RecoveryKeeper keeper{window.documents(), RecoveryFolder(recoveryFolderPath())};
+    };
+
+    RecoveryFolder folder() const { return RecoveryFolder(recoveryFolderPath()); }
+
+    // The copies in the folder, by name; half-written files left out.
+    std::vector<RecoveryName> copies() const
+    {
+        std::vector<RecoveryName> names;
+        if (fs::exists(folder().path()))
+            for (const auto &entry : fs::directory_iterator(folder().path()))
+                if (const auto name = parseRecoveryFileName(entry.path().filename().string()))
+                    names.push_back(*name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    bool folderIsEmpty() const { return !fs::exists(folder().path()) || fs::is_empty(folder().path()); }
+
+    // A source file in the case's folder.
+    QString source(const std::string &name, std::string_view bytes) const
+    {
+        const fs::path path = m_scratch / "src" / name;
+        writeFileBytes(path.string(), bytes);
+        return fromNativePath(path.string());
+    }
+
+    // A copy that an ended process left.
+    RecoveryName leaveCopy(unsigned long long document, const RecoveryCopy &copy) const
+    {
+        auto ended = platform::currentProcess();
+        ended.started += 1;
+        const RecoveryName name{ended, document};
+        EXPECT_TRUE(folder().write(name, copy));
+        return name;
+    }
+
+    SavedVariables m_saved{"XDG_STATE_HOME"};
+    fs::path m_scratch = test::makeUniqueDirectory(fs::temp_directory_path(), "zelkated-keeper-");
+};
+
+unsigned modeOf(const std::string &path)
+{
+    struct stat st{};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// What run wrote to standard error.
+std::string standardErrorOf(const std::function<void()> &run)
+{
+    std::fflush(stderr);
+    std::FILE *capture = std::tmpfile();
+    const int saved = dup(STDERR_FILENO);
+    dup2(fileno(capture), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::string text;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;)
+        text += char(c);
+    std::fclose(capture);
+    return text;
+}
+
+} // namespace
+
+TEST_F(RecoveryKeeperTest, AModifiedDocumentsCopyGoesOnceSavedClosedOrUndone)
+{
+    Session session;
+    DocumentSet *documents = session.window.documents();
+    DocumentTab *saved = documents->open(source("a.mod", "MODULE A;\nEND A.\n"));
+    DocumentTab *closed = documents->create();
+    DocumentTab *undone = documents->open(source("c.mod", "MODULE C;\r\nEND C.\r\n"));
+    ASSERT_TRUE(saved && closed && undone);
+    for (DocumentTab *document : {saved, closed, undone})
+        QTest::keyClicks(document->editor(), "x");
+
+    // Numbered as the documents were opened; untitled has no path and no caption.
+    const platform::ProcessIdentity self = platform::currentProcess();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copies().size() == 3; }, kWaitMs));
+    session.keeper.waitUntilWritten();
+    EXPECT_EQ(folder().read({self, 1}),
+              (RecoveryCopy{saved->editor()->documentBytes(), nativePath(saved->path()), "a.mod", "\n"}));
+    EXPECT_EQ(folder().read({self, 2}), (RecoveryCopy{"x\r\n", "", "", "\r\n"}));
+    EXPECT_EQ(modeOf(folder().path()), 0700u);
+    EXPECT_EQ(modeOf(folder().filePath({self, 3})), 0600u);
+
+    ASSERT_FALSE(documents->save(saved, DocumentSet::AfterSave::ClearModified));
+    documents->close(closed);
+    undone->editor()->undo();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return folderIsEmpty(); }, kWaitMs));
+}
+
+TEST_F(RecoveryKeeperTest, NoRemovesTheCopiesAndADamagedOneIsNamedAndKept)
+{
+    leaveCopy(1, {"MODULE A;\r\n", nativePath(source("a.mod", "")), "a.mod", "\r\n"});
+    leaveCopy(2, {"MODULE B;\r\n", "", "", "\r\n"});
+    const RecoveryName damaged = leaveCopy(3, {"MODULE C;\r\n", "/c.mod", "c.mod", "\r\n"});
+    writeFileBytes(folder().filePath(damaged), "ZelkatEd recovery copy 1\npath 6\n/c.mo");
+
+    Session session;
+    ModalAnswerer answerer;
+    answerer.pressButton(QMessageBox::No);
+    const std::string errors = standardErrorOf([&] { session.keeper.offerLeftovers(&session.window); });
+    EXPECT_NE(errors.find(folder().filePath(damaged)), std::string::npos) << errors;
+    ASSERT_EQ(answerer.seen().size(), 1);
+    const QString question = answerer.seen()[0].text;
+    EXPECT_TRUE(question.startsWith("Se encontraron cambios sin guardar de una sesión anterior:")) << question.toStdString();
+    EXPECT_TRUE(question.endsWith("¿Recuperarlos?")) << question.toStdString();
+    EXPECT_TRUE(question.contains("a.mod") && question.contains("(sin título)") && !question.contains("c.mod"))
+        << question.toStdString();
+    EXPECT_TRUE(session.window.documents()->documents().empty());
+    EXPECT_EQ(copies(), std::vector<RecoveryName>{damaged});
+}
+
+TEST_F(RecoveryKeeperTest, ClosingTheQuestionKeepsTheCopiesForTheNextStart)
+{
+    leaveCopy(1, {"MODULE A;\r\n", "", "", "\r\n"});
+    {
+        Session session;
+        ModalAnswerer answerer;
+        answerer.answerNextModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        session.keeper.offerLeftovers(&session.window);
+        EXPECT_TRUE(answerer.done());
+        EXPECT_TRUE(session.window.documents()->documents().empty());
+        session.keeper.endSession();
+    }
+    // Still there after the normal end, held under this process's name until it ends.
+    ASSERT_EQ(copies().size(), 1u);
+    EXPECT_EQ(folder().read(copies()[0]), (RecoveryCopy{"MODULE A;\r\n", "", "", "\r\n"}));
+}
+
+// The editor in a child process, typed into and closed as a user closes it,
+// answering No to saving: it leaves no copy.
+TEST_F(RecoveryKeeperTest, ANormalExitLeavesNoCopy)
+{
+    const fs::path expected = m_scratch / "expected";
+    fs::create_directory(expected);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(ZELKATED_RECOVERY_CHILD, {"exit", fromNativePath(expected.string()), source("a.mod", "MODULE A;\n")});
+    ASSERT_TRUE(child.waitForFinished(kWaitMs * 2));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.readAllStandardOutput(), "typed 2\ncopies 2\n");
+    EXPECT_TRUE(folderIsEmpty());
+}
+
+// The editor in a child process, typed into in 20 documents (one of 10 MB,
+// one untitled) and killed two seconds after the last key; a second editor
+// started meanwhile leaves its copies alone, and the next one started after
+// the kill brings every document back as it was.
+TEST_F(RecoveryKeeperTest, KilledAndStartedAgainEveryDocumentComesBack)
+{
+    std::string large;
+    for (int i = 0; large.size() < (10u << 20); ++i)
+        large += "    Total := Total + " + std::to_string(i) + "; (* suma *)\r\n";
+    QStringList files = {
+        source("crlf.mod", "MODULE Crlf;\r\nBEGIN\r\nEND Crlf.\r\n"),
+        source("lf.def", "DEFINITION MODULE Lf;\nEND Lf.\n"),
+        source("bytes.mod", "MODULE B; (* \0 \xF1 \x81 *)\nEND B."sv),
+        source("grande.mod", "MODULE Grande;\r\nBEGIN\r\n" + large + "END Grande.\r\n"),
+    };
+    while (files.size() < 19)
+        files.append(source("m" + std::to_string(files.size()) + ".mod", "MODULE M;\r\nEND M.\r\n"));
+    const fs::path expected = m_scratch / "expected";
+    fs::create_directory(expected);
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(ZELKATED_RECOVERY_CHILD, QStringList{"kill", fromNativePath(expected.string())} + files);
+    ASSERT_TRUE(child.waitForReadyRead(kWaitMs * 2)) << "the child did not type";
+    const auto lastKey = std::chrono::steady_clock::now();
+    ASSERT_EQ(child.readAll(), "typed 20\n");
+    const auto expectedOf = [&](unsigned long long document, const char *what) {
+        return readFileBytes((expected / (std::to_string(document - 1) + what)).string());
+    };
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copies().size() == 20; }, kWaitMs));
+    const auto copiesOfTheChild = copies();
+    {
+        Session second;
+        ModalAnswerer answerer; // any question fails the case
+        second.keeper.offerLeftovers(&second.window);
+        EXPECT_TRUE(answerer.seen().isEmpty());
+        second.keeper.endSession();
+    }
+    EXPECT_EQ(copies(), copiesOfTheChild);
+
+    QTest::qWait(int(std::max<long long>(
+        0, 2000 - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastKey).count())));
+    // A busy machine may need longer than two seconds for the copies of the
+    // last keys: how long they took is reported, not asserted.
+    const bool complete = QTest::qWaitFor([&] {
+        for (const RecoveryName &name : copies()) {
+            const auto copy = folder().read(name);
+            if (!copy || copy->bytes != expectedOf(name.document, ".bytes"))
+                return false;
+        }
+        return true;
+    }, kWaitMs);
+    std::printf("copies complete %lld ms after the last key\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - lastKey)
+                                           .count()));
+    ASSERT_TRUE(complete);
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(kWaitMs));
+
+    Session next;
+    ModalAnswerer answerer;
+    answerer.pressButton(QMessageBox::Yes);
+    next.keeper.offerLeftovers(&next.window);
+    ASSERT_TRUE(answerer.done());
+    const QString question = answerer.seen().value(0).text;
+    EXPECT_TRUE(question.contains(files[0]) && question.contains(files[18]) && question.contains("(sin título)"))
+        << question.left(1000).toStdString();
+    const QList<DocumentTab *> documents = next.window.documents()->documents();
+    ASSERT_EQ(documents.size(), 20);
+    for (int k = 0; k < 20; ++k) {
+        const DocumentEditor *editor = documents[k]->editor();
+        EXPECT_TRUE(editor->documentBytes() == expectedOf(k + 1, ".bytes")) << k;
+        EXPECT_EQ(documents[k]->path().toStdString(), expectedOf(k + 1, ".path")) << k;
+        EXPECT_EQ(lineBreakBytes(editor->lineBreak()), expectedOf(k + 1, ".break")) << k;
+        EXPECT_TRUE(editor->isModified()) << k;
+    }
+    // Taken over by this process: its normal end removes them.
+    next.keeper.endSession();
+    EXPECT_TRUE(folderIsEmpty());
+}
