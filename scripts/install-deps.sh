@@ -4,7 +4,7 @@ set -eu
 
 packages="cmake ninja-build g++ pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-libqscintilla2-qt6-dev
+libqscintilla2-qt6-dev libqscintilla2-qt6-l10n
 libgtest-dev
 g++-mingw-w64-x86-64-posix googletest wine wine64
 gm2-12 gm2

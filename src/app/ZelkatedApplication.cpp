@@ -14,10 +14,14 @@ ZelkatedApplication::ZelkatedApplication(int &argc, char **argv)
     , m_title(titleFromExecutable(QFileInfo(applicationFilePath()).fileName()))
 {
     setApplicationName(m_title);
-    // The toolkit's own texts (file dialogs, standard buttons) in Spanish too.
-    auto *translator = new QTranslator(this);
-    if (translator->load(QLocale(QLocale::Spanish), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(translator);
+    // The toolkits' own texts (file dialogs, standard buttons, the messages
+    // pane's context menu) in Spanish too.
+    for (const char *catalogue : {"qtbase", "qscintilla"}) {
+        auto *translator = new QTranslator(this);
+        if (translator->load(QLocale(QLocale::Spanish), catalogue, "_",
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            installTranslator(translator);
+    }
 #ifndef Q_OS_WIN
     // The system has no information sound of its own here: the toolkit's bell stands in.
     zelkated::platform::informationBeep = &QApplication::beep;

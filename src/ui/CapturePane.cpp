@@ -6,6 +6,8 @@
 #include "ui/BusyWait.h"
 #include "ui/MessagesPane.h"
 
+#include <QFileInfo>
+
 using namespace zelkated;
 
 namespace {
@@ -18,6 +20,7 @@ constexpr std::size_t CapturePieceBytes = 1 << 20;
 
 bool appendCapture(MessagesPane *pane, const std::string &capturePath)
 {
+    pane->reserve(QFileInfo(QFile::decodeName(capturePath.c_str())).size());
     bool read = false;
     // Read and decoded on the worker, added on the window's thread; the
     // window paints between the pieces and still takes no input.

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace {
 
 // The marker that paints the highlighted line's background, and the
@@ -23,6 +25,9 @@ MessagesPane::MessagesPane(QWidget *parent)
     SendScintilla(SCI_RELEASEDOCUMENT, 0L, document);
     setUtf8(true);
     setWrapMode(WrapNone);
+    // The horizontal scroll bar follows the longest line shown so far.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1L);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
     setMarginWidth(1, 0);
     markerDefine(Background, HighlightMarker);
     SendScintilla(SCI_INDICSETSTYLE, HighlightIndicator, long(INDIC_TEXTFORE));
@@ -62,6 +67,11 @@ void MessagesPane::appendUtf8Lines(std::string_view utf8)
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_SETMODEVENTMASK, events);
+}
+
+void MessagesPane::reserve(qint64 bytes)
+{
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(length() + std::max<qint64>(bytes, 0)));
 }
 
 void MessagesPane::appendLines(const QString &lines)

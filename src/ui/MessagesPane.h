@@ -18,6 +18,9 @@ public:
     // pane's lines; an empty pane takes them from its first line.
     void appendLines(const QString &lines);
     void appendUtf8Lines(std::string_view utf8);
+    // Room for about bytes more text, taken at once, so that a long output
+    // is not copied over and over as the pane's buffer grows.
+    void reserve(qint64 bytes);
     void clear() override;
 
     // The pane's lines: none while it holds no text.
