@@ -3,6 +3,7 @@
 // process of its own so that its peak memory is its own; then 100 MB of compiler output brought into the messages pane against
 // reading it.
 #include "BenchTiming.h"
+#include "core/Diagnostic.h"
 #include "core/RegularFile.h"
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentFile.h"
@@ -257,7 +258,9 @@ int captureIntoPane(const QString &how, const QString &file)
     pane.viewport()->installEventFilter(&paints);
     const auto begin = std::chrono::steady_clock::now();
     const double cpuBegin = cpuSeconds();
-    if (!appendCapture(&pane, QFile::encodeName(file).toStdString()))
+    // Its diagnostics are read on the way, as a build reads them.
+    zelkated::DiagnosticReader diagnostics;
+    if (!appendCapture(&pane, QFile::encodeName(file).toStdString(), diagnostics))
         return 1;
     pane.viewport()->repaint();
     QApplication::processEvents();

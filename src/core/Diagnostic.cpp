@@ -4,6 +4,7 @@
 #include "core/LineSplit.h"
 
 #include <limits>
+#include <utility>
 
 namespace zelkated {
 namespace {
@@ -142,28 +143,37 @@ std::optional<Diagnostic> parseDiagnostic(std::string_view messageLine)
 
 std::vector<Diagnostic> parseDiagnostics(std::string_view capture)
 {
-    std::vector<Diagnostic> diagnostics;
-    const std::vector<std::string> lines = splitLines(capture, NulByte::EndsText).lines;
-    // Whether the line before continues, or is, the last diagnostic.
-    bool continuing = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string &line = lines[i];
+    DiagnosticReader reader;
+    reader.add(capture);
+    return reader.take();
+}
+
+std::vector<Diagnostic> DiagnosticReader::take()
+{
+    m_lines = 0;
+    m_continuing = false;
+    return std::exchange(m_diagnostics, {});
+}
+
+void DiagnosticReader::add(std::string_view piece)
+{
+    for (const std::string &line : splitLines(piece, NulByte::EndsText).lines) {
+        const int index = m_lines++;
         if (!line.empty() && isBlank(line.front())) {
-            if (continuing) {
+            if (m_continuing) {
                 const std::size_t start = line.find_first_not_of(" \t");
                 if (start != std::string::npos)
-                    diagnostics.back().text += "\n" + line.substr(start);
+                    m_diagnostics.back().text += "\n" + line.substr(start);
             }
             continue;
         }
         auto diagnostic = parseDiagnostic(line);
-        continuing = diagnostic.has_value();
+        m_continuing = diagnostic.has_value();
         if (diagnostic) {
-            diagnostic->messageLine = int(i);
-            diagnostics.push_back(std::move(*diagnostic));
+            diagnostic->messageLine = index;
+            m_diagnostics.push_back(std::move(*diagnostic));
         }
     }
-    return diagnostics;
 }
 
 std::string messageFilePath(std::string_view file, std::string_view buildDir, PathRules rules)

@@ -41,6 +41,22 @@ std::optional<Diagnostic> parseDiagnostic(std::string_view messageLine);
 // it, if any, and names none itself.
 std::vector<Diagnostic> parseDiagnostics(std::string_view capture);
 
+// The same, for a capture given piece by piece as it is read: each piece
+// ends just after a line feed, but for the last, so no line is cut in two.
+class DiagnosticReader
+{
+public:
+    void add(std::string_view piece);
+    // The diagnostics read so far; the reader starts again empty.
+    std::vector<Diagnostic> take();
+
+private:
+    std::vector<Diagnostic> m_diagnostics;
+    int m_lines = 0;
+    // Whether the line before continues, or is, the last diagnostic.
+    bool m_continuing = false;
+};
+
 // The file a message names: itself when absolute under the rules, else
 // relative to buildDir, which ends with a separator.
 std::string messageFilePath(std::string_view file, std::string_view buildDir, PathRules rules);

@@ -4,7 +4,6 @@
 #include "core/BuildCommands.h"
 #include "core/ProgramFolders.h"
 #include "core/LibraryPath.h"
-#include "core/RegularFile.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentText.h"
@@ -131,12 +130,10 @@ void BuildController::compileOrLink(Step step, const QString &path, const std::s
         m_pane->appendLines("Error al llamar al compilador");
         return;
     }
-    // The pane takes the capture piece by piece; its diagnostics are read
-    // from the file again, which the system still holds in its cache.
-    if (appendCapture(m_pane, capturePath)) {
-        // Only a regular file is read: a FIFO would wait for a writer for ever.
-        const auto capture = readRegularFile(capturePath);
-        takeDiagnostics(capture ? std::string_view(*capture) : std::string_view());
+    // Only a regular file is read: a FIFO would wait for a writer for ever.
+    DiagnosticReader diagnostics;
+    if (appendCapture(m_pane, capturePath, diagnostics)) {
+        takeDiagnostics(diagnostics.take());
         platform::deleteFile(capturePath);
     } else {
         reportNoCapture();
@@ -163,9 +160,9 @@ void BuildController::run(const QString &path, const std::string &compilerDir)
         m_pane->appendLines(StoppedLine);
 }
 
-void BuildController::takeDiagnostics(std::string_view capture)
+void BuildController::takeDiagnostics(std::vector<Diagnostic> diagnostics)
 {
-    setDiagnostics(parseDiagnostics(capture.substr(0, capture.find('\0'))));
+    setDiagnostics(std::move(diagnostics));
     const auto firstError = std::find_if(m_diagnostics.begin(), m_diagnostics.end(),
                                          [](const Diagnostic &d) { return d.severity == Severity::Error; });
     if (firstError != m_diagnostics.end())

@@ -80,7 +80,7 @@ private:
     ScriptOutcome runScript(const QString &doing, const std::function<bool(const zelkated::ScriptRunner &)> &script);
     // The capture's diagnostics taken as the build's, the first error's
     // line brought into view.
-    void takeDiagnostics(std::string_view capture);
+    void takeDiagnostics(std::vector<zelkated::Diagnostic> diagnostics);
     void clearDiagnostics();
     std::optional<Target> targetOf(const std::string &file) const;
     void markDocument(DocumentTab *document);

@@ -1,6 +1,7 @@
 // The capture file brought into the messages pane piece by piece, the window painting meanwhile.
 #include "ui/CapturePane.h"
 
+#include "core/Diagnostic.h"
 #include "core/RegularFile.h"
 #include "editor/DocumentText.h"
 #include "ui/BusyWait.h"
@@ -18,14 +19,15 @@ constexpr std::size_t CapturePieceBytes = 1 << 20;
 
 } // namespace
 
-bool appendCapture(MessagesPane *pane, const std::string &capturePath)
+bool appendCapture(MessagesPane *pane, const std::string &capturePath, DiagnosticReader &diagnostics)
 {
     pane->reserve(QFileInfo(QFile::decodeName(capturePath.c_str())).size());
     bool read = false;
     // Read and decoded on the worker, added on the window's thread; the
     // window paints between the pieces and still takes no input.
     waitWhileBusy([&] {
-        read = readRegularFileByLines(capturePath, CapturePieceBytes, [pane](std::string_view piece) {
+        read = readRegularFileByLines(capturePath, CapturePieceBytes, [pane, &diagnostics](std::string_view piece) {
+            diagnostics.add(piece);
             // Each piece ends with its lines' break, which opens no line of
             // its own: a piece is one paragraph added, as the whole text in
             // one would be, and an empty pane takes its first piece in its

@@ -4,6 +4,9 @@
 #include <string>
 
 class MessagesPane;
+namespace zelkated {
+class DiagnosticReader;
+}
 
 // Adds the capture's lines to the pane as the build commands show them: its
 // Windows-1252 text up to the first NUL, one line per line, split at CR LF,
@@ -11,5 +14,6 @@ class MessagesPane;
 // the window paints and takes no input, so that hundreds of megabytes of
 // output neither freeze the window nor are held twice in memory. False when
 // the file cannot be read (nothing is then added, unless the reading failed
-// part of the way).
-bool appendCapture(MessagesPane *pane, const std::string &capturePath);
+// part of the way). The capture's diagnostics are read on the way, into
+// diagnostics, so that the file is read once and never held whole.
+bool appendCapture(MessagesPane *pane, const std::string &capturePath, zelkated::DiagnosticReader &diagnostics);

@@ -122,23 +122,32 @@ TEST(Diagnostic, AWholeCaptureGivesItsDiagnosticsWithTheirLines)
                                             "  indented after an empty line\n"
                                             "M2COMP: hay errores.\n")
                                 + std::string("\0Oculto.mod:1:1: error: x\n", 26);
-    const std::vector<Diagnostic> diagnostics = parseDiagnostics(capture);
-    struct Expected { std::string file; int line, column; Severity severity; std::string text; int messageLine; };
-    const Expected expected[] = {
-        {"Pila.mod", 12, 5, Error,
-         "In procedure 'Saca': assignment check caught mismatch\nbetween 'c' and 'tope'\nsee the declaration", 5},
-        {"Pila.def", 3, 11, Note, "declared here", 8},
-        {"Main.mod", 9, 3, Error, "In program module 'Main': unknown symbol 'noexiste'", 10},
-        {"Main.mod", 10, 9, Warning, "unused", 11},
-    };
-    ASSERT_EQ(diagnostics.size(), std::size(expected));
-    for (std::size_t i = 0; i < diagnostics.size(); ++i) {
-        EXPECT_EQ(diagnostics[i].file, expected[i].file) << i;
-        EXPECT_EQ(diagnostics[i].line, expected[i].line) << i;
-        EXPECT_EQ(diagnostics[i].column, expected[i].column) << i;
-        EXPECT_EQ(diagnostics[i].severity, expected[i].severity) << i;
-        EXPECT_EQ(diagnostics[i].text, expected[i].text) << i;
-        EXPECT_EQ(diagnostics[i].messageLine, expected[i].messageLine) << i;
+    // Read as the pane reads it too, a piece ending after each line feed, so
+    // that continued messages and line numbers run on across the pieces.
+    DiagnosticReader reader;
+    for (std::size_t start = 0; start < capture.size();) {
+        const std::size_t end = std::min(capture.find('\n', start), capture.size() - 1) + 1;
+        reader.add(std::string_view(capture).substr(start, end - start));
+        start = end;
+    }
+    for (const std::vector<Diagnostic> &diagnostics : {parseDiagnostics(capture), reader.take()}) {
+        struct Expected { std::string file; int line, column; Severity severity; std::string text; int messageLine; };
+        const Expected expected[] = {
+            {"Pila.mod", 12, 5, Error,
+             "In procedure 'Saca': assignment check caught mismatch\nbetween 'c' and 'tope'\nsee the declaration", 5},
+            {"Pila.def", 3, 11, Note, "declared here", 8},
+            {"Main.mod", 9, 3, Error, "In program module 'Main': unknown symbol 'noexiste'", 10},
+            {"Main.mod", 10, 9, Warning, "unused", 11},
+        };
+        ASSERT_EQ(diagnostics.size(), std::size(expected));
+        for (std::size_t i = 0; i < diagnostics.size(); ++i) {
+            EXPECT_EQ(diagnostics[i].file, expected[i].file) << i;
+            EXPECT_EQ(diagnostics[i].line, expected[i].line) << i;
+            EXPECT_EQ(diagnostics[i].column, expected[i].column) << i;
+            EXPECT_EQ(diagnostics[i].severity, expected[i].severity) << i;
+            EXPECT_EQ(diagnostics[i].text, expected[i].text) << i;
+            EXPECT_EQ(diagnostics[i].messageLine, expected[i].messageLine) << i;
+        }
     }
     EXPECT_TRUE(parseDiagnostics("").empty());
     // A continuation line with nothing before it is no diagnostic of its own.
