@@ -64,18 +64,28 @@ private:
 
 } // namespace
 
+std::string recoveryCopyHead(const RecoveryCopy &copy)
+{
+    std::string head;
+    head.append(kHeader);
+    appendField(head, "path", copy.path);
+    appendField(head, "caption", copy.caption);
+    appendField(head, "break", copy.lineBreak);
+    // The text is the last field: its bytes follow the head directly.
+    head.append("text ").append(std::to_string(copy.bytes.size())).append("\n");
+    return head;
+}
+
+std::string recoveryCopyTail(std::uint32_t crcOfHeadAndBytes)
+{
+    constexpr std::string_view fieldEnd = "\n";
+    return std::string(fieldEnd) + "crc32 " + hex32(crc32(fieldEnd, crcOfHeadAndBytes)) + "\n";
+}
+
 std::string encodeRecoveryCopy(const RecoveryCopy &copy)
 {
-    std::string out;
-    out.reserve(copy.bytes.size() + copy.path.size() + copy.caption.size() + 128);
-    out.append(kHeader);
-    appendField(out, "path", copy.path);
-    appendField(out, "caption", copy.caption);
-    appendField(out, "break", copy.lineBreak);
-    appendField(out, "text", copy.bytes);
-    const std::string check = hex32(crc32(out));
-    out.append("crc32 ").append(check).append("\n");
-    return out;
+    const std::string head = recoveryCopyHead(copy);
+    return head + copy.bytes + recoveryCopyTail(crc32(copy.bytes, crc32(head)));
 }
 
 std::optional<RecoveryCopy> decodeRecoveryCopy(std::string_view file)

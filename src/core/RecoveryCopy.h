@@ -1,6 +1,7 @@
 // One unsaved document as kept on disk for recovery after a crash, and its file format.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ struct RecoveryCopy {
 // length and its bytes, then the CRC-32 of everything before it. Any field
 // holds any bytes, line breaks and NULs included.
 std::string encodeRecoveryCopy(const RecoveryCopy &copy);
+
+// The same file in the three parts a writer needs to copy nothing of the
+// document: the head, then copy.bytes as they are, then the tail, which
+// takes the CRC-32 of the head and the bytes (crc32(bytes, crc32(head))).
+std::string recoveryCopyHead(const RecoveryCopy &copy);
+std::string recoveryCopyTail(std::uint32_t crcOfHeadAndBytes);
 
 // nullopt for a damaged file: cut short, grown, changed anywhere, or of
 // another format.

@@ -1,6 +1,7 @@
 // The per-user folder of recovery copies.
 #include "core/RecoveryFolder.h"
 
+#include "core/Crc32.h"
 #include "core/RegularFile.h"
 
 #include <algorithm>
@@ -113,7 +114,10 @@ bool RecoveryFolder::write(const RecoveryName &name, const RecoveryCopy &copy) c
     // Only this process writes its own names: a file left at the temporary
     // name is its own failed write.
     platform::deleteFile(unfinished);
-    if (platform::writePrivateFile(unfinished, encodeRecoveryCopy(copy)) != platform::NewFile::Written)
+    // The CRC is taken while the disk takes the bytes.
+    const std::string head = recoveryCopyHead(copy);
+    const auto tail = [&] { return recoveryCopyTail(crc32(copy.bytes, crc32(head))); };
+    if (platform::writePrivateFile(unfinished, {head, copy.bytes}, tail) != platform::NewFile::Written)
         return false;
     if (!platform::replaceFile(unfinished, target)) {
         platform::deleteFile(unfinished);

@@ -60,8 +60,11 @@ NewFile writeNewFile(const std::string &path, std::string_view bytes, const std:
 
 // Like writeNewFile, for the user's eyes only (mode 0600 on POSIX; on
 // Windows the folder's own access rules) and flushed to the disk before it
-// reports Written.
-NewFile writePrivateFile(const std::string &path, std::string_view bytes);
+// reports Written. The file holds the pieces one after another, then the
+// bytes last() gives: last runs once the pieces are on their way to the
+// disk, so that its work overlaps the disk's.
+NewFile writePrivateFile(const std::string &path, const std::vector<std::string_view> &pieces,
+                         const std::function<std::string()> &last);
 
 // Flushes dir's entries to the disk, so that a file created or renamed there
 // survives a power cut. Windows writes a rename through by itself.

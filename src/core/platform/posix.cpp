@@ -92,25 +92,23 @@ bool replaceFile(const std::string &source, const std::string &target)
 
 namespace {
 
-enum class Flush { No, Yes };
-
-// Writes bytes into the new file open at fd and closes it; a file that
-// could not be written whole is removed again.
-NewFile finishNewFile(int fd, const std::string &path, std::string_view bytes, Flush flush)
+// Writes all of bytes at fd's end.
+bool writeAll(int fd, std::string_view bytes)
 {
-    bool written = true;
     std::size_t done = 0;
-    while (written && done < bytes.size()) {
+    while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n > 0)
             done += std::size_t(n);
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            written = false;
+        else if (n >= 0 || errno != EINTR)
+            return false;
     }
-    if (written && flush == Flush::Yes && fsync(fd) != 0)
-        written = false;
+    return true;
+}
+
+// Closes the new file at fd, written or not; one that was not is removed again.
+NewFile closeNewFile(int fd, const std::string &path, bool written)
+{
     if (close(fd) != 0)
         written = false;
     if (written)
@@ -133,15 +131,25 @@ NewFile writeNewFile(const std::string &path, std::string_view bytes, const std:
     // The umask would narrow the copied mode; a failure leaves the file private.
     if (copyMode)
         (void)fchmod(fd, model.st_mode & 07777);
-    return finishNewFile(fd, path, bytes, Flush::No);
+    return closeNewFile(fd, path, writeAll(fd, bytes));
 }
 
-NewFile writePrivateFile(const std::string &path, std::string_view bytes)
+NewFile writePrivateFile(const std::string &path, const std::vector<std::string_view> &pieces,
+                         const std::function<std::string()> &last)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return NewFile::NotCreated;
-    return finishNewFile(fd, path, bytes, Flush::Yes);
+    bool written = true;
+    for (const std::string_view piece : pieces)
+        written = written && writeAll(fd, piece);
+#ifdef __linux__
+    // The disk starts on the pieces now, not at the flush below.
+    if (written)
+        (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    written = written && writeAll(fd, last()) && fsync(fd) == 0;
+    return closeNewFile(fd, path, written);
 }
 
 bool syncDirectory(const std::string &dir)

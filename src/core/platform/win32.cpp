@@ -110,31 +110,35 @@ bool replaceFile(const std::string &source, const std::string &target)
 
 namespace {
 
-enum class Flush { No, Yes };
-
-// Creates path where nothing stands and writes bytes into it; a file that
-// could not be written whole is removed again.
-NewFile writeNew(const std::string &path, std::string_view bytes, DWORD attributes, Flush flush)
+// Writes all of bytes at the file's end.
+bool writeAll(HANDLE file, std::string_view bytes)
 {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return NewFile::NotCreated;
-    bool written = true;
     std::size_t done = 0;
-    while (written && done < bytes.size()) {
+    while (done < bytes.size()) {
         const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - done, 1u << 30));
         DWORD n = 0;
-        written = WriteFile(file, bytes.data() + done, chunk, &n, nullptr) && n == chunk;
+        if (!WriteFile(file, bytes.data() + done, chunk, &n, nullptr) || n != chunk)
+            return false;
         done += n;
     }
-    if (written && flush == Flush::Yes && !FlushFileBuffers(file))
-        written = false;
+    return true;
+}
+
+// Closes the new file, written or not; one that was not is removed again.
+NewFile closeNewFile(HANDLE file, const std::string &path, bool written)
+{
     if (!CloseHandle(file))
         written = false;
     if (written)
         return NewFile::Written;
     DeleteFileA(path.c_str());
     return NewFile::NotWritten;
+}
+
+// Creates path where nothing stands, or gives INVALID_HANDLE_VALUE.
+HANDLE createNew(const std::string &path, DWORD attributes)
+{
+    return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
 }
 
 } // namespace
@@ -150,14 +154,25 @@ NewFile writeNewFile(const std::string &path, std::string_view bytes, const std:
         if (model != INVALID_FILE_ATTRIBUTES && (model & kept))
             attributes = model & kept;
     }
-    return writeNew(path, bytes, attributes, Flush::No);
+    const HANDLE file = createNew(path, attributes);
+    if (file == INVALID_HANDLE_VALUE)
+        return NewFile::NotCreated;
+    return closeNewFile(file, path, writeAll(file, bytes));
 }
 
-NewFile writePrivateFile(const std::string &path, std::string_view bytes)
+NewFile writePrivateFile(const std::string &path, const std::vector<std::string_view> &pieces,
+                         const std::function<std::string()> &last)
 {
     // The folder's inherited access rules keep it private: a per-user folder
     // under %LOCALAPPDATA% admits its user and the system only.
-    return writeNew(path, bytes, FILE_ATTRIBUTE_NORMAL, Flush::Yes);
+    const HANDLE file = createNew(path, FILE_ATTRIBUTE_NORMAL);
+    if (file == INVALID_HANDLE_VALUE)
+        return NewFile::NotCreated;
+    bool written = true;
+    for (const std::string_view piece : pieces)
+        written = written && writeAll(file, piece);
+    written = written && writeAll(file, last()) && FlushFileBuffers(file);
+    return closeNewFile(file, path, written);
 }
 
 bool syncDirectory(const std::string &)
