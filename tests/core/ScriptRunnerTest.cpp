@@ -315,11 +315,11 @@ TEST_F(ScriptRunnerTest, AStopEndsEverythingTheScriptStartedAndTheCommandGoesOn)
         ASSERT_EQ(ids.size(), 3u);
 
         runner.stop();
-        ASSERT_EQ(started.wait_for(StopGrace), std::future_status::ready);
+        // Well before the forced end, which a command waiting for it would
+        // return only after. (Whether the child still runs at this point
+        // depends on how soon this thread gets a core.)
+        ASSERT_EQ(started.wait_for(StopGrace / 2), std::future_status::ready) << "the command waited for the forced end";
         EXPECT_TRUE(started.get());
-        if (c.child == IgnoresThePoliteRequest) {
-            EXPECT_TRUE(isRunning(ids[0])) << "the command waited for the forced end";
-        }
         EXPECT_EQ(stillRunningAfter(ids, StopGrace + std::chrono::seconds(3)), std::vector<long>());
         if (c.capture) {
             EXPECT_EQ(readFileBytes(capture.string()), c.capture);
