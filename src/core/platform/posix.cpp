@@ -141,12 +141,18 @@ NewFile writePrivateFile(const std::string &path, const std::vector<std::string_
     if (fd < 0)
         return NewFile::NotCreated;
     bool written = true;
-    for (const std::string_view piece : pieces)
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) {
         written = written && writeAll(fd, piece);
+        size += piece.size();
+    }
 #ifdef __linux__
-    // The disk starts on the pieces now, not at the flush below.
-    if (written)
-        (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    // The disk starts on the pieces now, not at the flush below. Not on
+    // their last, partial page, which the last bytes go to: writing into a
+    // page on its way to the disk waits until it is there.
+    const std::size_t wholePages = size / 4096 * 4096;
+    if (written && wholePages > 0)
+        (void)sync_file_range(fd, 0, off_t(wholePages), SYNC_FILE_RANGE_WRITE);
 #endif
     written = written && writeAll(fd, last()) && fsync(fd) == 0;
     return closeNewFile(fd, path, written);
