@@ -157,15 +157,15 @@ std::vector<Diagnostic> DiagnosticReader::take()
 
 void DiagnosticReader::add(std::string_view piece)
 {
-    for (const std::string &line : splitLines(piece, NulByte::EndsText).lines) {
+    forEachLine(piece, NulByte::EndsText, [this](std::string_view line) {
         const int index = m_lines++;
         if (!line.empty() && isBlank(line.front())) {
             if (m_continuing) {
                 const std::size_t start = line.find_first_not_of(" \t");
-                if (start != std::string::npos)
-                    m_diagnostics.back().text += "\n" + line.substr(start);
+                if (start != std::string_view::npos)
+                    (m_diagnostics.back().text += '\n') += line.substr(start);
             }
-            continue;
+            return;
         }
         auto diagnostic = parseDiagnostic(line);
         m_continuing = diagnostic.has_value();
@@ -173,7 +173,7 @@ void DiagnosticReader::add(std::string_view piece)
             diagnostic->messageLine = index;
             m_diagnostics.push_back(std::move(*diagnostic));
         }
-    }
+    });
 }
 
 std::string messageFilePath(std::string_view file, std::string_view buildDir, PathRules rules)
@@ -183,11 +183,14 @@ std::string messageFilePath(std::string_view file, std::string_view buildDir, Pa
     return std::string(buildDir) + std::string(file);
 }
 
-int characterIndexOfColumn(std::string_view lineBytes, int column, int tabStop)
+int characterIndexOfColumn(std::string_view lineUtf8, int column, int tabStop)
 {
     int shown = 1;
     int index = 0;
-    for (const char c : lineBytes) {
+    for (const char c : lineUtf8) {
+        // A continuation byte belongs to the character counted at its lead.
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80)
+            continue;
         if (shown >= column)
             break;
         shown = c == '\t' ? ((shown - 1) / tabStop + 1) * tabStop + 1 : shown + 1;

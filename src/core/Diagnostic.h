@@ -63,7 +63,8 @@ std::string messageFilePath(std::string_view file, std::string_view buildDir, Pa
 
 // The character index, from 0, of a column the toolchain counts as it is
 // displayed: from 1, a tab moving to the next multiple of tabStop. A column
-// past the line's end gives the line's end.
-int characterIndexOfColumn(std::string_view lineBytes, int column, int tabStop);
+// past the line's end gives the line's end. The line is in UTF-8, the
+// editor's bytes, each character one byte of the 1252 file the toolchain read.
+int characterIndexOfColumn(std::string_view lineUtf8, int column, int tabStop);
 
 } // namespace zelkated
