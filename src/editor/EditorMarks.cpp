@@ -135,8 +135,10 @@ void DocumentEditor::defineMarkMarkers()
 int DocumentEditor::addMark(Severity severity, int line, int column, std::string text)
 {
     const MarkStyle style = markStyle(severity);
-    // Marks are drawn, not listened for.
-    const QuietChangeNotices quiet(this, SC_MOD_CHANGEMARKER | SC_MOD_CHANGEINDICATOR);
+    // Marks are drawn, not listened for, and change no text. Their notices
+    // carry the flag of a user's action too, so only silencing that flag as
+    // well would keep them quiet.
+    const QuietChangeNotices quiet(this);
     line = std::clamp(line, 0, lineCount() - 1);
     const long handle = SendScintilla(SCI_MARKERADD, line, long(style.marker));
     m_marks.push_back({int(handle), std::move(text)});
@@ -168,6 +170,7 @@ QString DocumentEditor::markText(int line) const
 
 void DocumentEditor::clearMarks()
 {
+    const QuietChangeNotices quiet(this);
     const long length = SendScintilla(SCI_GETLENGTH);
     for (const Severity severity : severities) {
         const MarkStyle style = markStyle(severity);
