@@ -37,8 +37,8 @@ struct WordKey {
 constexpr std::size_t kLongestKeyword = std::ranges::max(kKeywords, {}, &std::string_view::size).size();
 static_assert(kLongestKeyword <= 15);
 
-// The key of a word of 1 to kLongestKeyword bytes whose bytes have shifted
-// into bytes: the length goes into the byte that no such word reaches.
+// A word's key: its bytes, shifted in, and its length, 1 to kLongestKeyword,
+// in the top byte, which no byte of such a word reaches.
 constexpr WordKey withLength(WordKey bytes, std::size_t length)
 {
     return {bytes.older | std::uint64_t(length) << 56, bytes.recent};
@@ -279,9 +279,9 @@ Modula2Tokenizer::State Modula2Tokenizer::tokenizeLine(std::string_view line, St
         const std::size_t from = i;
         const unsigned char c = s[i];
         const std::uint8_t lead = kTables.lead[c];
-        // Words, blanks and one-byte symbols make most tokens: a branch for
-        // each, which the processor foresees from the tokens before, costs
-        // less than the switch's jump through a table, which it foresees worse.
+        // Words and blanks make two tokens in three: a branch for each, which
+        // the processor foresees from the tokens before, costs less than the
+        // switch's jump through a table, which it foresees worse.
         if (lead == LeadWord) {
             WordKey bytes = WordKey{}.followedBy(c);
             for (++i; i < n && isMember(s[i], InWord); ++i)
@@ -294,10 +294,6 @@ Modula2Tokenizer::State Modula2Tokenizer::tokenizeLine(std::string_view line, St
         if (lead == LeadSpace) {
             i = skip(s, n, i + 1, InSpace);
             push(from, i, Attribute::Space);
-            continue;
-        }
-        if (lead == LeadSymbol) {
-            push(from, ++i, Attribute::Symbol);
             continue;
         }
         switch (lead) {
