@@ -65,7 +65,7 @@ double childrenCpuMs()
 void printRow(const char *label, const char *what, std::vector<double> key, std::vector<double> hand, double goal)
 {
     const Spread k = spread(std::move(key)), h = spread(std::move(hand));
-    std::printf("%-34s %-4s %4.0f %4.0f %4.0f  %4.0f %4.0f %4.0f  %5.2f %5.2f\n", label, what, k.min, k.median, k.max,
+    std::printf("%-34s %-4s %5.0f%5.0f%5.0f  %5.0f%5.0f%5.0f  %5.2f %5.2f\n", label, what, k.min, k.median, k.max,
                 h.min, h.median, h.max, k.median / h.median, goal);
 }
 
@@ -137,8 +137,7 @@ int main(int argc, char **argv)
     }
     // The ratio is of the medians; "cpu" is the children's processor time, not the editor's own.
     const std::string heading = std::to_string(rounds) + " rounds, ms";
-    std::printf("%-34s %-4s %14s  %14s  %5s %5s\n", heading.c_str(), "", "F7 min/med/max", "gm2 -c min/med/max",
-                "ratio", "goal");
+    std::printf("%-39s %15s  %15s  %5s %5s\n", heading.c_str(), "F7 min/med/max", "gm2 min/med/max", "ratio", "goal");
     const char *labels[] = {"hello world", "three modules, imports up to date"};
     const double goals[] = {2.0, 1.5};
     for (std::size_t i = 0; i < programs.size(); ++i) {

@@ -258,7 +258,7 @@ m2_make_listing() {
     m2_header="$PPID	$2	$M2LIB"
     if : 2>/dev/null >"$m2_handover" &&
         { printf '%s\n' "$m2_header" && m2_dependencies "$2"; } >"$m2_handover" &&
-        m2_read_listing; then
+        m2_read_listing made; then
         return
     fi
     listing=$(m2_dependencies "$2")
@@ -280,11 +280,11 @@ m2_take_listing() {
             return 1
         fi
     done
-    m2_read_listing
+    m2_read_listing taken
 }
 
-# Sets listing to the listing in file m2_handover when its first line is m2_header, it is whole
-# and no file it names as read is newer than it.
+# Sets listing to the listing in file m2_handover when its first line is m2_header and it is whole;
+# one $1 "taken" (not "made" just now) also when no file it names as read is newer than it.
 m2_read_listing() {
     listing=
     m2_last=
@@ -293,7 +293,7 @@ m2_read_listing() {
         while IFS= read -r m2_line; do
             case $m2_line in
                 read'	'*)
-                    if [ "${m2_line#*	}" -nt "$m2_handover" ]; then
+                    if [ "$1" = taken ] && [ "${m2_line#*	}" -nt "$m2_handover" ]; then
                         return 1
                     fi
                     ;;
