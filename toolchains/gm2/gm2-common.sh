@@ -206,25 +206,11 @@ m2_root() {
     fi
 }
 
-# Adds to M2_NOT_FILES a line "FOLDER<tab>NAME" for every folder inside folder $1 that is named
-# like a module or an object, the input of gm2-imports.awk.
-m2_not_files() {
-    for m2_file in "$1"/*.[dD][eE][fF]/ "$1"/*.[mM][oO][dD]/ "$1"/*.o/; do
-        if [ -d "$m2_file" ]; then
-            m2_file=${m2_file%/}
-            M2_NOT_FILES="$M2_NOT_FILES$1	${m2_file##*/}
-"
-        fi
-    done
-}
-
 # Prints every module that source $1 depends on, and the user's own folders of M2LIB, as
 # gm2-imports.awk describes. The folders searched are the source's and those of M2LIB, made safe
 # from option parsing (and named so to the awk program too).
 m2_dependencies() {
     m2_root
-    M2_NOT_FILES=
-    m2_not_files .
     m2_search=.
     m2_rest=$M2LIB
     while [ -n "$m2_rest" ]; do
@@ -235,13 +221,10 @@ m2_dependencies() {
         esac
         if [ -n "$m2_dir" ]; then
             m2_path "$m2_dir"
-            m2_not_files "$M2_PATH"
             m2_search="$m2_search:$M2_PATH"
         fi
     done
-    M2_SOURCE=$1 M2_SEARCH=$m2_search M2_ROOT=$M2_ROOT awk -f "$M2_TOOLS/gm2-imports.awk" <<NAMES
-$M2_NOT_FILES
-NAMES
+    M2_SOURCE=$1 M2_SEARCH=$m2_search M2_ROOT=$M2_ROOT awk -f "$M2_TOOLS/gm2-imports.awk"
 }
 
 # GENMAKE hands its listing over to the M2COMP that the compile script runs next, so that the

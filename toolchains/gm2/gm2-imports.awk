@@ -5,9 +5,8 @@
 # order, separated by ":" ("." first, the source's own, then those of M2LIB); M2_ROOT, gm2's library
 # root, whose folders m2pim and m2log hold its PIM and Logitech library, m2iso its ISO one. The
 # extension's letter case of the source is looked up first for the other modules too (HOLA.MOD
-# reads COSA.DEF), then the lower-case one. Files are found by opening them; the input names, one
-# a line as FOLDER<tab>NAME, the folders of the searched folders that are named like a module or
-# an object, which are no such file and cannot be read as one.
+# reads COSA.DEF), then the lower-case one. Files are found by opening them, no folder is listed;
+# a folder named like an imported module or its object ("X.mod/") makes awk stop with a read error.
 #
 # gm2's own modules reach gm2 through its library options, in the order of the dialect, never
 # through a folder of M2LIB: a folder inside gm2's library root is searched for nothing, and a
@@ -28,7 +27,6 @@
 #   read     FILE         a file read for the above, the source excepted
 
 BEGIN {
-    FS = "\t"
     source = ENVIRON["M2_SOURCE"]
     root = ENVIRON["M2_ROOT"]
     folders = split(ENVIRON["M2_SEARCH"], searched, ":")
@@ -45,10 +43,7 @@ BEGIN {
     defExtension = extension
     gsub(/m/, "d", defExtension); gsub(/o/, "e", defExtension); gsub(/d$/, "f", defExtension)
     gsub(/M/, "D", defExtension); gsub(/O/, "E", defExtension); gsub(/D$/, "F", defExtension)
-}
-
-$1 in folderNumber {
-    notFile[prefix[folderNumber[$1]] $2] = 1
+    listSource()
 }
 
 # Feeds one token to the reader of a module's heading and import lists; sets headingDone at the
@@ -136,7 +131,7 @@ function scan(path,    line, depth, pragma, c, i) {
 # True when path is a file that can be read; the answer is kept.
 function isFile(path,    line) {
     if (!(path in known)) {
-        known[path] = !(path in notFile) && (getline line < path) >= 0
+        known[path] = (getline line < path) >= 0
         close(path)
     }
     return known[path]
@@ -239,7 +234,7 @@ function visit(name,    f, definition, definitionFolder, implementation, impleme
     print "user\t" name "\t" (implementation != "" ? implementation : definition)
 }
 
-END {
+function listSource(    list, program, definition, n, i, f) {
     list = scan(source)
     program = headingName
     seen[program] = 1
