@@ -187,15 +187,21 @@ $M2_PATH
     esac
 }
 
-# Runs gm2 on source $1 in dialect $2 with the remaining arguments and the search path.
+# Runs gm2 on source $1 in dialect $2 with the remaining arguments and the search path; after a
+# first argument "exec", in place of the shell, for a command substitution that holds nothing else.
 # "-x modula-2" because gm2 takes a file whose extension is not exactly ".mod" for linker input
 # and silently compiles nothing; the object records the options, so its dialect can be told.
 m2_gm2() {
+    m2_exec=
+    if [ "$1" = exec ]; then
+        m2_exec=exec
+        shift
+    fi
     m2_dialect_options "$2"
     m2_extensions "$1"
     m2_path "$1"
     shift 2
-    eval "gm2 $M2_DIALECT_OPTIONS -frecord-gcc-switches -fdiagnostics-plain-output" \
+    eval "$m2_exec gm2 $M2_DIALECT_OPTIONS -frecord-gcc-switches -fdiagnostics-plain-output" \
         "$M2_INCLUDES -x modula-2 $M2_EXTENSIONS \"\$@\" \"\$M2_PATH\"" 2>&1
 }
 
@@ -207,7 +213,8 @@ m2_root() {
 }
 
 # Prints every module that source $1 depends on, and the user's own folders of M2LIB, as
-# gm2-imports.awk describes. The folders searched are the source's and those of M2LIB, made safe
+# gm2-imports.awk describes; with $2, into that file after the line $3, and $4 set, prints
+# GENMAKE's report instead. The folders searched are the source's and those of M2LIB, made safe
 # from option parsing (and named so to the awk program too).
 m2_dependencies() {
     m2_root
@@ -224,27 +231,26 @@ m2_dependencies() {
             m2_search="$m2_search:$M2_PATH"
         fi
     done
-    M2_SOURCE=$1 M2_SEARCH=$m2_search M2_ROOT=$M2_ROOT awk -f "$M2_TOOLS/gm2-imports.awk"
+    M2_SOURCE=$1 M2_SEARCH=$m2_search M2_ROOT=$M2_ROOT M2_LISTING=${2-} M2_HEADER=${3-} M2_REPORT=${4-} \
+        awk -f "$M2_TOOLS/gm2-imports.awk"
 }
 
 # GENMAKE hands its listing over to the M2COMP that the compile script runs next, so that the
 # listing is made once a compile: in the file ".MODULE.m2dep" beside the objects, written by the
-# awk program itself (no subshell holds it) after a first line that names the script (its process),
-# the source and M2LIB. The file stays there until the next GENMAKE replaces it. M2COMP takes the
-# listing only from the same script, for the same source and M2LIB, whole (it ends with the
-# "program" line), and when no file read for it and no folder searched for it has changed since;
-# otherwise it makes a listing of its own, as GENMAKE does when its folder cannot be written to.
+# awk program while it prints GENMAKE's report, after a first line that names the script (its
+# process), the source and M2LIB. The file stays there until the next GENMAKE replaces it. M2COMP
+# takes the listing only from the same script, for the same source and M2LIB, whole (it ends with
+# the "program" line), and when no file read for it and no folder searched for it has changed
+# since; otherwise it makes a listing of its own, as it does when the folder cannot be written to.
 
-# Sets listing to the dependencies of module $1 in source $2, and hands them over.
-m2_make_listing() {
+# Prints GENMAKE's report on the dependencies of module $1 in source $2, and hands them over;
+# false when one is found nowhere.
+m2_report_dependencies() {
     m2_handover=.$1.m2dep
-    m2_header="$PPID	$2	$M2LIB"
-    if : 2>/dev/null >"$m2_handover" &&
-        { printf '%s\n' "$m2_header" && m2_dependencies "$2"; } >"$m2_handover" &&
-        m2_read_listing made; then
-        return
+    if ! : 2>/dev/null >"$m2_handover"; then
+        m2_handover=/dev/null
     fi
-    listing=$(m2_dependencies "$2")
+    m2_dependencies "$2" "$m2_handover" "$PPID	$2	$M2LIB" report
 }
 
 # Sets listing to the one handed over for module $1 and source $2; false when there is none to take.
@@ -263,11 +269,11 @@ m2_take_listing() {
             return 1
         fi
     done
-    m2_read_listing taken
+    m2_read_listing
 }
 
-# Sets listing to the listing in file m2_handover when its first line is m2_header and it is whole;
-# one $1 "taken" (not "made" just now) also when no file it names as read is newer than it.
+# Sets listing to the listing in file m2_handover when its first line is m2_header, it is whole
+# and no file it names as read is newer than it.
 m2_read_listing() {
     listing=
     m2_last=
@@ -276,7 +282,7 @@ m2_read_listing() {
         while IFS= read -r m2_line; do
             case $m2_line in
                 read'	'*)
-                    if [ "$1" = taken ] && [ "${m2_line#*	}" -nt "$m2_handover" ]; then
+                    if [ "${m2_line#*	}" -nt "$m2_handover" ]; then
                         return 1
                     fi
                     ;;

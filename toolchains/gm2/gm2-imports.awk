@@ -14,8 +14,12 @@
 # it or a copy, as in the editor's default library) is gm2's. A folder of M2LIB is passed to gm2
 # only when it holds a file of the user's modules that the program imports.
 #
-# Output, tab-separated, one module a line, the user's own deepest first, then the folders, the
-# source last:
+# The listing goes to the file M2_LISTING (standard output when empty), after the line M2_HEADER
+# when there is one. With M2_REPORT set, standard output gets the report that GENMAKE shows
+# instead (Windows-1252 text), and the exit status is 1 when a module is found nowhere.
+#
+# The listing, tab-separated, one module a line, the user's own deepest first, then the folders,
+# the source last:
 #   user     NAME  FILE   a module of a user folder (its .mod, or its .def when it has none)
 #   library  NAME  KIND   a module of gm2's library: KIND iso (ISO only), pim (no ISO namesake), both
 #   missing  NAME         found nowhere
@@ -27,6 +31,9 @@
 #   read     FILE         a file read for the above, the source excepted
 
 BEGIN {
+    listing = ENVIRON["M2_LISTING"] != "" ? ENVIRON["M2_LISTING"] : "/dev/stdout"
+    if (ENVIRON["M2_HEADER"] != "")
+        print ENVIRON["M2_HEADER"] > listing
     source = ENVIRON["M2_SOURCE"]
     root = ENVIRON["M2_ROOT"]
     folders = split(ENVIRON["M2_SEARCH"], searched, ":")
@@ -44,6 +51,22 @@ BEGIN {
     gsub(/m/, "d", defExtension); gsub(/o/, "e", defExtension); gsub(/d$/, "f", defExtension)
     gsub(/M/, "D", defExtension); gsub(/O/, "E", defExtension); gsub(/D$/, "F", defExtension)
     listSource()
+    if (ENVIRON["M2_REPORT"] != "")
+        exit report()
+}
+
+function emit(line) {
+    print line > listing
+}
+
+# Prints the user's modules and the missing ones in listing order, then gm2's; the exit status.
+function report() {
+    printf "%s", reported
+    if (own == 0 && missing == 0)
+        print "  (ninguno propio)"
+    if (library != "")
+        print "  + de la biblioteca de gm2:" library
+    return missing > 0
 }
 
 # Feeds one token to the reader of a module's heading and import lists; sets headingDone at the
@@ -173,13 +196,13 @@ function reportObject(path,    object, line, iso) {
     sub(/\.[^.\/]*$/, ".o", object)
     if (!isFile(object))
         return
-    print "read\t" object
+    emit("read\t" object)
     iso = 0
     while (!iso && (getline line < object) > 0)
         iso = index(line, "-flibs=iso,pim,log") > 0
     close(object)
     if (iso)
-        print "iso\t" object
+        emit("iso\t" object)
 }
 
 function visit(name,    f, definition, definitionFolder, implementation, implementationFolder, list, n, i,
@@ -200,28 +223,32 @@ function visit(name,    f, definition, definitionFolder, implementation, impleme
         implementationFolder = f
     }
     if (implementation == "" && definition != "" && definitionFolder > 1 && gm2Own(definition, name)) {
-        print "read\t" definition
+        emit("read\t" definition)
         definition = ""
     }
     if (definition == "" && implementation == "") {
         iso = isFile(root "/m2iso/" name ".def")
         pim = isFile(root "/m2pim/" name ".def") || isFile(root "/m2log/" name ".def")
         kind = iso ? (pim ? "both" : "iso") : (pim ? "pim" : "")
-        if (kind == "")
-            print "missing\t" name
-        else
-            print "library\t" name "\t" kind
+        if (kind == "") {
+            emit("missing\t" name)
+            reported = reported sprintf("  %-16s %s\n", name, "no se encuentra")
+            missing++
+        } else {
+            emit("library\t" name "\t" kind)
+            library = library " " name
+        }
         return
     }
     list = ""
     if (definition != "") {
         list = scan(definition)
-        print "read\t" definition
+        emit("read\t" definition)
         used[definitionFolder] = 1
     }
     if (implementation != "") {
         list = list " " scan(implementation)
-        print "read\t" implementation
+        emit("read\t" implementation)
         used[implementationFolder] = 1
     }
     n = split(list, imported, " ")
@@ -231,7 +258,9 @@ function visit(name,    f, definition, definitionFolder, implementation, impleme
         visit(pending[name, i])
     if (implementation != "")
         reportObject(implementation)
-    print "user\t" name "\t" (implementation != "" ? implementation : definition)
+    emit("user\t" name "\t" (implementation != "" ? implementation : definition))
+    reported = reported sprintf("  %-16s %s\n", name, implementation != "" ? implementation : definition)
+    own++
 }
 
 function listSource(    list, program, definition, n, i, f) {
@@ -242,7 +271,7 @@ function listSource(    list, program, definition, n, i, f) {
     definition = fileOf(1, program, defExtension, "def")
     if (definition != "" && program != "") {
         list = list " " scan(definition)
-        print "read\t" definition
+        emit("read\t" definition)
     }
     n = split(list, imported, " ")
     for (i = 1; i <= n; i++)
@@ -251,8 +280,8 @@ function listSource(    list, program, definition, n, i, f) {
         visit(top[i])
     for (f = 2; f <= folders; f++) {
         if (f in used)
-            print "folder\t" searched[f]
+            emit("folder\t" searched[f])
     }
     reportObject(source)
-    print "program\t" program "\t" source
+    emit("program\t" program "\t" source)
 }
