@@ -15,8 +15,6 @@ if ! command -v gm2 >/dev/null 2>&1; then
     echo "No se encuentra gm2: instale los paquetes gm2-12 y gm2."
     exit 127
 fi
-# gm2's library root, asked for only when a dependency listing is made (see m2_root).
-M2_ROOT=
 M2_LINKS=
 
 # Sets M2_QUOTED to $1 as one single-quoted shell word, for the command lines run through eval.
@@ -205,19 +203,12 @@ m2_gm2() {
         "$M2_INCLUDES -x modula-2 $M2_EXTENSIONS \"\$@\" \"\$M2_PATH\"" 2>&1
 }
 
-# Sets M2_ROOT to gm2's library root; asking gm2 costs a process, so only a listing asks.
-m2_root() {
-    if [ -z "$M2_ROOT" ]; then
-        M2_ROOT=$(gm2 -print-file-name=m2)
-    fi
-}
-
 # Prints every module that source $1 depends on, and the user's own folders of M2LIB, as
 # gm2-imports.awk describes; with $2, into that file after the line $3, and $4 set, prints
 # GENMAKE's report instead. The folders searched are the source's and those of M2LIB, made safe
-# from option parsing (and named so to the awk program too).
+# from option parsing (and named so to the awk program too); gm2 tells its library root to the awk
+# program through a pipe, the two starting side by side.
 m2_dependencies() {
-    m2_root
     m2_search=.
     m2_rest=$M2LIB
     while [ -n "$m2_rest" ]; do
@@ -231,8 +222,9 @@ m2_dependencies() {
             m2_search="$m2_search:$M2_PATH"
         fi
     done
-    M2_SOURCE=$1 M2_SEARCH=$m2_search M2_ROOT=$M2_ROOT M2_LISTING=${2-} M2_HEADER=${3-} M2_REPORT=${4-} \
-        awk -f "$M2_TOOLS/gm2-imports.awk"
+    gm2 -print-file-name=m2 |
+        M2_SOURCE=$1 M2_SEARCH=$m2_search M2_LISTING=${2-} M2_HEADER=${3-} M2_REPORT=${4-} \
+            awk -f "$M2_TOOLS/gm2-imports.awk"
 }
 
 # GENMAKE hands its listing over to the M2COMP that the compile script runs next, so that the

@@ -2,9 +2,9 @@
 # of the user's own modules; gm2's library modules are named, not followed.
 #
 # ENVIRON holds M2_SOURCE, the source; M2_SEARCH, the folders searched for the user's modules in
-# order, separated by ":" ("." first, the source's own, then those of M2LIB); M2_ROOT, gm2's library
-# root, whose folders m2pim and m2log hold its PIM and Logitech library, m2iso its ISO one. The
-# extension's letter case of the source is looked up first for the other modules too (HOLA.MOD
+# order, separated by ":" ("." first, the source's own, then those of M2LIB). The first line of
+# standard input is gm2's library root, whose folders m2pim and m2log hold its PIM and Logitech
+# library, m2iso its ISO one: gm2 prints it while awk starts. The extension's letter case of the source is looked up first for the other modules too (HOLA.MOD
 # reads COSA.DEF), then the lower-case one. Files are found by opening them, no folder is listed;
 # a folder named like an imported module or its object ("X.mod/") makes awk stop with a read error.
 #
@@ -35,7 +35,7 @@ BEGIN {
     if (ENVIRON["M2_HEADER"] != "")
         print ENVIRON["M2_HEADER"] > listing
     source = ENVIRON["M2_SOURCE"]
-    root = ENVIRON["M2_ROOT"]
+    getline root
     folders = split(ENVIRON["M2_SEARCH"], searched, ":")
     for (f = folders; f >= 1; f--) {
         folderNumber[searched[f]] = f
