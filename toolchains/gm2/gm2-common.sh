@@ -248,7 +248,6 @@ m2_report_dependencies() {
 # Sets listing to the one handed over for module $1 and source $2; false when there is none to take.
 m2_take_listing() {
     m2_handover=.$1.m2dep
-    m2_header="$PPID	$2	$M2LIB"
     [ -f "$m2_handover" ] && [ ! "$2" -nt "$m2_handover" ] && [ ! . -nt "$m2_handover" ] || return 1
     m2_rest=$M2LIB
     while [ -n "$m2_rest" ]; do
@@ -261,16 +260,10 @@ m2_take_listing() {
             return 1
         fi
     done
-    m2_read_listing
-}
-
-# Sets listing to the listing in file m2_handover when its first line is m2_header, it is whole
-# and no file it names as read is newer than it.
-m2_read_listing() {
     listing=
     m2_last=
     {
-        IFS= read -r m2_line && [ "$m2_line" = "$m2_header" ] || return 1
+        IFS= read -r m2_line && [ "$m2_line" = "$PPID	$2	$M2LIB" ] || return 1
         while IFS= read -r m2_line; do
             case $m2_line in
                 read'	'*)
