@@ -232,8 +232,9 @@ m2_dependencies() {
 # awk program while it prints GENMAKE's report, after a first line that names the script (its
 # process), the source and M2LIB. The file stays there until the next GENMAKE replaces it. M2COMP
 # takes the listing only from the same script, for the same source and M2LIB, whole (it ends with
-# the "program" line), and when no file read for it and no folder searched for it has changed
-# since; otherwise it makes a listing of its own, as it does when the folder cannot be written to.
+# the "program" line), and when it is newer than every file read for it and every folder searched
+# for it (a file changed in the same tick of the clock counts as changed); otherwise it makes a
+# listing of its own, as it does when the folder cannot be written to.
 
 # Prints GENMAKE's report on the dependencies of module $1 in source $2, and hands them over;
 # false when one is found nowhere.
@@ -248,7 +249,7 @@ m2_report_dependencies() {
 # Sets listing to the one handed over for module $1 and source $2; false when there is none to take.
 m2_take_listing() {
     m2_handover=.$1.m2dep
-    [ -f "$m2_handover" ] && [ ! "$2" -nt "$m2_handover" ] && [ ! . -nt "$m2_handover" ] || return 1
+    [ -f "$m2_handover" ] && [ "$m2_handover" -nt "$2" ] && [ "$m2_handover" -nt . ] || return 1
     m2_rest=$M2LIB
     while [ -n "$m2_rest" ]; do
         m2_dir=${m2_rest%%:*}
@@ -256,7 +257,7 @@ m2_take_listing() {
             *:*) m2_rest=${m2_rest#*:} ;;
             *) m2_rest= ;;
         esac
-        if [ -n "$m2_dir" ] && [ "$m2_dir" -nt "$m2_handover" ]; then
+        if [ -n "$m2_dir" ] && [ ! "$m2_handover" -nt "$m2_dir" ]; then
             return 1
         fi
     done
@@ -267,7 +268,7 @@ m2_take_listing() {
         while IFS= read -r m2_line; do
             case $m2_line in
                 read'	'*)
-                    if [ "${m2_line#*	}" -nt "$m2_handover" ]; then
+                    if [ ! "$m2_handover" -nt "${m2_line#*	}" ]; then
                         return 1
                     fi
                     ;;
