@@ -10,18 +10,20 @@
 
 namespace zelkated {
 
-enum class Severity { Error, Warning, Note };
+enum class Severity : unsigned char { Error, Warning, Note };
 
+// A large output holds one a line, a million and more: the small fields come
+// together after the strings, so that no padding lies between them.
 struct Diagnostic {
     std::string file; // as the message names it, absolute or relative
-    int line = 0;     // from 1
-    int column = 0;   // from 1; 0 when the message names no column
-    Severity severity = Severity::Note;
     // What follows the position and the severity word, in the message's own
     // bytes; continuation lines are joined to it with "\n".
     std::string text;
+    int line = 0;   // from 1
+    int column = 0; // from 1; 0 when the message names no column
     // The capture's line (from 0) that names the position.
     int messageLine = 0;
+    Severity severity = Severity::Note;
 };
 
 // The diagnostic one message line names at its very start, in the line's own

@@ -1,41 +1,32 @@
 // Splitting text into lines at CR LF, a lone CR and a lone LF.
 #include "core/LineSplit.h"
 
-#include <algorithm>
-
 namespace zelkated {
 
-bool forEachLine(std::string_view text, NulByte nul, const std::function<void(std::string_view)> &each)
+LineBreaks::LineBreaks(std::string_view text)
+    : m_text(text)
+    , m_cr(text.find('\r'))
+    , m_lf(text.find('\n'))
 {
-    if (nul == NulByte::EndsText) {
-        const auto end = text.find('\0');
-        if (end != std::string_view::npos)
-            text = text.substr(0, end);
-    }
-    bool sawCr = false;
-    std::size_t start = 0;
-    // Most texts break at LF alone: the next LF is found once, and a CR is
-    // looked for only up to it, so no byte is scanned twice for either.
-    std::size_t nextLf = std::min(text.find('\n'), text.size());
-    while (start < text.size()) {
-        if (nextLf < start)
-            nextLf = std::min(text.find('\n', start), text.size());
-        std::size_t end = nextLf;
-        const std::size_t cr = text.substr(start, end - start).find('\r');
-        if (cr != std::string_view::npos) {
-            sawCr = true;
-            end = start + cr;
-        }
-        each(text.substr(start, end - start));
-        start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
-    }
-    return sawCr;
+}
+
+LineBreaks::Break LineBreaks::next(std::size_t from)
+{
+    if (m_cr < from)
+        m_cr = m_text.find('\r', from);
+    if (m_lf < from)
+        m_lf = m_text.find('\n', from);
+    if (m_lf < m_cr)
+        return {m_lf, 1};
+    if (m_cr == std::string_view::npos)
+        return {m_text.size(), 0};
+    return {m_cr, m_lf == m_cr + 1 ? std::size_t(2) : std::size_t(1)};
 }
 
 SplitText splitLines(std::string_view text, NulByte nul)
 {
     SplitText result;
-    result.sawCr = forEachLine(text, nul, [&](std::string_view line) { result.lines.emplace_back(line); });
+    result.sawCr = forEachLine(text, nul, [&result](std::string_view line) { result.lines.emplace_back(line); });
     return result;
 }
 
