@@ -1,6 +1,8 @@
 // The messages pane: the toolchain's output, one line per output line, with the message gone to highlighted.
 #include "ui/MessagesPane.h"
 
+#include "editor/QuietChangeNotices.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 
@@ -62,12 +64,10 @@ void MessagesPane::changeEvent(QEvent *event)
 // much as all the lines before them).
 void MessagesPane::appendUtf8(std::string_view utf8)
 {
-    const long events = SendScintilla(SCI_GETMODEVENTMASK);
-    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    const QuietChangeNotices quiet(this);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-    SendScintilla(SCI_SETMODEVENTMASK, events);
 }
 
 void MessagesPane::reserve(qint64 bytes)
@@ -85,13 +85,11 @@ void MessagesPane::appendLines(const QString &lines)
 
 void MessagesPane::clear()
 {
-    const long events = SendScintilla(SCI_GETMODEVENTMASK);
-    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    const QuietChangeNotices quiet(this);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-    SendScintilla(SCI_SETMODEVENTMASK, events);
 }
 
 int MessagesPane::lineCount() const
