@@ -1,6 +1,8 @@
 // F7 from the key to the filled messages pane, against gm2 -c by hand on the same file, side by side:
 // a hello world, and a three-module program whose imports are up to date.
-// Usage: compile_bench [rounds]; prints the median of each and their ratios.
+// Usage: compile_bench [rounds]; prints the median of each and their ratios, with the smallest and
+// largest of each, and the processor time of the processes each started (the script and all it
+// runs, or gm2), which a shared machine's load disturbs less than the time on the clock.
 #include "BenchTiming.h"
 #include "core/LibraryPath.h"
 #include "core/platform/Platform.h"
@@ -15,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,12 +47,27 @@ const Source sources[] = {
                  "BEGIN\n  Pila.Meter(4); WriteCard(Pila.Sacar(), 0); WriteLn\nEND Prog.\n"},
 };
 
-// One program measured: F7 in the editor and the compile a user would type.
+// One program measured: F7 in the editor and the compile a user would type; times in ms.
 struct Measured {
     DocumentTab *document;
     std::vector<std::string> byHand;
-    std::vector<double> key, hand;
+    std::vector<double> key, hand, keyCpu, handCpu;
 };
+
+// Processor time of the waited-for child processes and all they waited for, in ms.
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (seconds(usage.ru_utime) + seconds(usage.ru_stime)) * 1e3;
+}
+
+void printRow(const char *label, const char *what, std::vector<double> key, std::vector<double> hand, double goal)
+{
+    const Spread k = spread(std::move(key)), h = spread(std::move(hand));
+    std::printf("%-34s %-4s %5.0f%5.0f%5.0f  %5.0f%5.0f%5.0f  %5.2f %5.2f\n", label, what, k.min, k.median, k.max,
+                h.min, h.median, h.max, k.median / h.median, goal);
+}
 
 } // namespace
 
@@ -73,7 +92,7 @@ int main(int argc, char **argv)
     // What gm2 needs to compile each: the libraries of the dialect and the source's folder.
     std::vector<Measured> programs;
     for (const char *module : {"Hola", "Prog"}) {
-        Measured program{nullptr, {"gm2", "-flibs=pim,log,iso", "-I.", "-c", std::string(module) + ".mod"}, {}, {}};
+        Measured program{nullptr, {"gm2", "-flibs=pim,log,iso", "-I.", "-c", std::string(module) + ".mod"}, {}, {}, {}, {}};
         window.tbNewClick(nullptr);
         program.document = window.activeDocument();
         const QString file = folder.filePath(QString(module) + ".mod");
@@ -100,25 +119,30 @@ int main(int argc, char **argv)
     for (int i = 0; i < rounds; ++i) {
         for (auto &program : programs) {
             QElapsedTimer timer;
+            double cpu = childrenCpuMs();
             timer.start();
             if (!pressF7(program))
                 return 1;
             program.key.push_back(timer.nsecsElapsed() / 1e6);
+            program.keyCpu.push_back(childrenCpuMs() - cpu);
 
             zelkated::platform::setCurrentDirectory(sourceDir);
+            cpu = childrenCpuMs();
             timer.restart();
             if (zelkated::platform::runAndWait(program.byHand) != 0)
                 return 1;
             program.hand.push_back(timer.nsecsElapsed() / 1e6);
+            program.handCpu.push_back(childrenCpuMs() - cpu);
         }
     }
-    const std::string heading = "median of " + std::to_string(rounds) + " rounds";
-    std::printf("%-34s %8s %8s %6s %6s\n", heading.c_str(), "F7", "gm2 -c", "ratio", "goal");
+    // The ratio is of the medians; "cpu" is the children's processor time, not the editor's own.
+    const std::string heading = std::to_string(rounds) + " rounds, ms";
+    std::printf("%-39s %15s  %15s  %5s %5s\n", heading.c_str(), "F7 min/med/max", "gm2 min/med/max", "ratio", "goal");
     const char *labels[] = {"hello world", "three modules, imports up to date"};
     const double goals[] = {2.0, 1.5};
     for (std::size_t i = 0; i < programs.size(); ++i) {
-        const double key = median(programs[i].key), hand = median(programs[i].hand);
-        std::printf("%-34s %6.0f ms %5.0f ms %6.2f %6.2f\n", labels[i], key, hand, key / hand, goals[i]);
+        printRow(labels[i], "time", programs[i].key, programs[i].hand, goals[i]);
+        printRow("", "cpu", programs[i].keyCpu, programs[i].handCpu, goals[i]);
     }
     return 0;
 }

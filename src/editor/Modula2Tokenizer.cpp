@@ -17,58 +17,53 @@ using Run = Modula2Tokenizer::Run;
 
 constexpr const auto &kKeywords = kModula2Keywords;
 
-// A word of up to 16 bytes, upper-cased and zero-padded, as two integers:
-// one comparison of each tells whether two words are the same.
+// The last 16 bytes of a word, each with bit 5 cleared, as two integers,
+// the last byte lowest: a word's bytes shift in one by one as it is scanned.
+// Clearing bit 5 upper-cases a to z and turns no other byte into a letter,
+// so a word of letters and another word have the same bytes here exactly
+// when they are the same word in any case; lengths tell "END" from " END",
+// whose space becomes a 0 like the bytes before a word.
 struct WordKey {
-    std::uint64_t first = 0;
-    std::uint64_t second = 0;
+    std::uint64_t older = 0;
+    std::uint64_t recent = 0;
     bool operator==(const WordKey &) const = default;
+
+    constexpr WordKey followedBy(unsigned char c) const
+    {
+        return {older << 8 | recent >> 56, recent << 8 | (c & 0xDFu)};
+    }
 };
 
 constexpr std::size_t kLongestKeyword = std::ranges::max(kKeywords, {}, &std::string_view::size).size();
-static_assert(kLongestKeyword <= 16);
+static_assert(kLongestKeyword <= 15);
 
-// word holds at most 16 bytes. The same function builds the table at compile
-// time and the keys while colouring, so the byte order cannot differ.
-constexpr WordKey keyOf(std::string_view word)
+// A word's key: its bytes, shifted in, and its length, 1 to kLongestKeyword,
+// in the top byte, which no byte of such a word reaches.
+constexpr WordKey withLength(WordKey bytes, std::size_t length)
 {
-    std::array<unsigned char, 16> bytes{};
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const auto c = static_cast<unsigned char>(word[i]);
-        bytes[i] = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-    }
-    return std::bit_cast<WordKey>(bytes);
+    return {bytes.older | std::uint64_t(length) << 56, bytes.recent};
 }
 
-// The keywords in an open-addressing table eight times their number: most
-// words that are no keyword find an empty slot at the first probe, where a
-// binary search would take six mispredicted steps.
+constexpr WordKey keyOf(std::string_view word)
+{
+    WordKey bytes;
+    for (const char c : word)
+        bytes = bytes.followedBy(static_cast<unsigned char>(c));
+    return withLength(bytes, word.size());
+}
+
+// The keywords in a table eight times their number, each in a slot of its
+// own, so that one probe and one comparison, without a branch on the answer,
+// tell a keyword from an identifier.
 constexpr std::size_t kKeywordSlots = 512;
 static_assert(kKeywordSlots >= 8 * kKeywords.size() && std::has_single_bit(kKeywordSlots));
 
+// The shift is one at which the keywords land in distinct slots; the
+// table's builder stops the compilation if they ever do not.
 constexpr std::size_t slotOf(const WordKey &key)
 {
-    const std::uint64_t mixed = key.first * 0x9E3779B97F4A7C15u ^ key.second * 0xC2B2AE3D27D4EB4Fu;
-    return std::size_t(mixed >> 32) & (kKeywordSlots - 1);
-}
-
-// For each length, the letters a keyword of that length starts with: most
-// identifiers are turned away by this alone, before their key is built.
-constexpr std::array<std::uint32_t, kLongestKeyword + 1> kKeywordInitials = [] {
-    std::array<std::uint32_t, kLongestKeyword + 1> initials{};
-    for (std::string_view keyword : kKeywords)
-        initials[keyword.size()] |= std::uint32_t(1) << (keyword[0] - 'A');
-    return initials;
-}();
-
-// Whether word's length and first letter are those of some keyword. Cheap
-// enough to ask before every lookup, which it spares most identifiers.
-inline bool mayBeKeyword(std::string_view word)
-{
-    if (word.empty() || word.size() > kLongestKeyword)
-        return false;
-    const unsigned letter = (static_cast<unsigned char>(word[0]) & ~0x20u) - 'A';
-    return letter < 26 && (kKeywordInitials[word.size()] >> letter & 1);
+    const std::uint64_t mixed = key.older * 0x9E3779B97F4A7C15u ^ key.recent * 0xC2B2AE3D27D4EB4Fu;
+    return std::size_t(mixed >> 25) & (kKeywordSlots - 1);
 }
 
 // An empty slot holds the key of the empty word, which no lookup asks for.
@@ -76,16 +71,19 @@ constexpr std::array<WordKey, kKeywordSlots> kKeywordTable = [] {
     std::array<WordKey, kKeywordSlots> table{};
     for (std::string_view keyword : kKeywords) {
         const WordKey key = keyOf(keyword);
-        std::size_t slot = slotOf(key);
-        while (table[slot] != WordKey{}) {
-            if (table[slot] == key)
-                throw "a keyword is listed twice"; // stops the compilation
-            slot = (slot + 1) & (kKeywordSlots - 1);
-        }
-        table[slot] = key;
+        if (table[slotOf(key)] != WordKey{})
+            throw "two keywords share a slot: change the shift in slotOf"; // stops the compilation
+        table[slotOf(key)] = key;
     }
     return table;
 }();
+
+// key is that of a word of 1 to kLongestKeyword bytes.
+inline bool isKeywordKey(const WordKey &key)
+{
+    const WordKey &slot = kKeywordTable[slotOf(key)];
+    return ((slot.older ^ key.older) | (slot.recent ^ key.recent)) == 0;
+}
 
 // What the first byte of a token decides.
 enum Lead : std::uint8_t { LeadSymbol, LeadSpace, LeadWord, LeadDigit, LeadParen, LeadSlash, LeadDollar, LeadHash, LeadQuote };
@@ -237,15 +235,7 @@ constexpr std::array<bool, 256> kStateLeads = [] {
 
 bool Modula2Tokenizer::isKeyword(std::string_view word)
 {
-    if (!mayBeKeyword(word))
-        return false;
-    const WordKey key = keyOf(word);
-    for (std::size_t slot = slotOf(key);; slot = (slot + 1) & (kKeywordSlots - 1)) {
-        if (kKeywordTable[slot] == key)
-            return true;
-        if (kKeywordTable[slot] == WordKey{})
-            return false;
-    }
+    return !word.empty() && word.size() <= kLongestKeyword && isKeywordKey(keyOf(word));
 }
 
 std::string_view Modula2Tokenizer::attributeName(Attribute attribute)
@@ -288,24 +278,31 @@ Modula2Tokenizer::State Modula2Tokenizer::tokenizeLine(std::string_view line, St
     while (i < n) {
         const std::size_t from = i;
         const unsigned char c = s[i];
-        const unsigned char next = i + 1 < n ? s[i + 1] : 0;
-        switch (kTables.lead[c]) {
-        case LeadSpace:
+        const std::uint8_t lead = kTables.lead[c];
+        // Words and blanks make two tokens in three: a branch for each, which
+        // the processor foresees from the tokens before, costs less than the
+        // switch's jump through a table, which it foresees worse.
+        if (lead == LeadWord) {
+            WordKey bytes = WordKey{}.followedBy(c);
+            for (++i; i < n && isMember(s[i], InWord); ++i)
+                bytes = bytes.followedBy(s[i]);
+            const std::size_t length = i - from;
+            const bool keyword = length <= kLongestKeyword && isKeywordKey(withLength(bytes, length));
+            push(from, i, keyword ? Attribute::ReservedWord : Attribute::Identifier);
+            continue;
+        }
+        if (lead == LeadSpace) {
             i = skip(s, n, i + 1, InSpace);
             push(from, i, Attribute::Space);
-            break;
-        case LeadWord: {
-            i = skip(s, n, i + 1, InWord);
-            const std::string_view word(line.data() + from, i - from);
-            push(from, i, mayBeKeyword(word) && isKeyword(word) ? Attribute::ReservedWord : Attribute::Identifier);
-            break;
+            continue;
         }
+        switch (lead) {
         case LeadDigit:
             i = numberEnd(s, n, i);
             push(from, i, Attribute::Number);
             break;
         case LeadParen:
-            if (next == '*') {
+            if (i + 1 < n && s[i + 1] == '*') {
                 depth = 1;
                 const std::size_t end = commentEnd(s, n, i + 2, depth);
                 if (end == std::string_view::npos) {
@@ -315,12 +312,12 @@ Modula2Tokenizer::State Modula2Tokenizer::tokenizeLine(std::string_view line, St
                 i = end;
                 push(from, i, Attribute::Comment);
             } else {
-                i += next == '.' ? 2 : 1;
+                i += i + 1 < n && s[i + 1] == '.' ? 2 : 1;
                 push(from, i, Attribute::Symbol);
             }
             break;
         case LeadSlash:
-            if (next == '/') {
+            if (i + 1 < n && s[i + 1] == '/') {
                 push(from, n, Attribute::Comment);
                 return {};
             }

@@ -55,7 +55,7 @@ public:
     // bytes, well formed, are never ASCII).
     static State stateAfterLines(std::string_view text, State start);
 
-    // Exact match after upper-casing a to z, by binary search in the sorted set.
+    // Exact match after upper-casing a to z.
     static bool isKeyword(std::string_view word);
 
     // The user-visible name: "Comment", "Identifier", "Reserved word", ...

@@ -312,6 +312,36 @@ library_of_several_folders() {
     [ "$(grep -c compilando out)" -eq 1 ] || fail "up-to-date library modules were compiled again"
 }
 
+# GENMAKE hands its listing to the M2COMP that follows it in the same script: a change since, or
+# a listing left by another script, makes M2COMP list the imports again.
+handed_over_listing() {
+    for module in Uno Dos; do
+        source_file $module.def "DEFINITION MODULE $module;" "PROCEDURE P;" "END $module."
+    done
+    source_file Dos.mod "IMPLEMENTATION MODULE Dos;" "PROCEDURE P; BEGIN END P;" "END Dos."
+    source_file Uno.mod "IMPLEMENTATION MODULE Uno;" "PROCEDURE P; BEGIN END P;" "END Uno."
+    source_file prog.mod "MODULE prog;" "IMPORT Uno;" "BEGIN Uno.P" "END prog."
+    : >out
+    tool GENMAKE.EXE prog
+    [ -f .prog.m2dep ] || fail "GENMAKE handed no listing over"
+    # Uno imports Dos now, which GENMAKE did not list.
+    source_file Uno.mod "IMPLEMENTATION MODULE Uno;" "IMPORT Dos;" "PROCEDURE P; BEGIN Dos.P END P;" "END Uno."
+    tool M2COMP.exe prog /m
+    [ "$(grep compilando out | tr '\n' ' ')" = \
+        "M2COMP: compilando Dos.mod M2COMP: compilando Uno.mod M2COMP: compilando prog.mod " ] ||
+        fail "M2COMP took a listing older than a module it lists"
+
+    # Another script's listing, however old the change it misses, is not taken.
+    rm Dos.o Uno.o prog.o
+    : >out
+    (tool GENMAKE.EXE prog)
+    source_file Uno.mod "IMPLEMENTATION MODULE Uno;" "PROCEDURE P; BEGIN END P;" "END Uno."
+    touch -d 2000-01-01 Uno.mod
+    tool M2COMP.exe prog /m
+    [ "$(grep compilando out | tr '\n' ' ')" = "M2COMP: compilando Uno.mod M2COMP: compilando prog.mod " ] ||
+        fail "M2COMP took the listing of another script"
+}
+
 # Names that a shell, gcc's "@file" reading or an option parser would act on: every tool refuses
 # them before gm2 runs, so no canary appears and nothing is built.
 hostile_names_are_refused() {
@@ -336,7 +366,7 @@ hostile_names_are_refused() {
 
 cases="hello_world hostile_names_are_refused local_modules_compile_first upper_case_files syntax_error_leaves_no_object
 failed_link_removes_old_program library_path_in_environment module_named_unlike_its_file m2lib_is_gm2_pim_library
-m2lib_list_with_blanks iso_program iso_by_trial pim_program library_of_several_folders"
+m2lib_list_with_blanks iso_program iso_by_trial pim_program library_of_several_folders handed_over_listing"
 for case in $cases; do
     start_case "$case"
 done

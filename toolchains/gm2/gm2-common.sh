@@ -15,12 +15,22 @@ if ! command -v gm2 >/dev/null 2>&1; then
     echo "No se encuentra gm2: instale los paquetes gm2-12 y gm2."
     exit 127
 fi
-M2_ROOT=$(gm2 -print-file-name=m2)
 M2_LINKS=
 
-# Prints $1 as one single-quoted shell word, for the command lines run through eval.
+# Sets M2_QUOTED to $1 as one single-quoted shell word, for the command lines run through eval.
 m2_quote() {
-    printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"
+    m2_rest=$1
+    M2_QUOTED=
+    while :; do
+        case $m2_rest in
+            *\'*)
+                M2_QUOTED="$M2_QUOTED${m2_rest%%\'*}'\\''"
+                m2_rest=${m2_rest#*\'}
+                ;;
+            *) break ;;
+        esac
+    done
+    M2_QUOTED="'$M2_QUOTED$m2_rest'"
 }
 
 # Checks the module name argument before anything runs. An empty one (a file named only ".MOD")
@@ -39,32 +49,33 @@ m2_require_module() {
     esac
 }
 
-# Prints file name $1 so that no program can take it for an option or an options file ("-x", "@x");
-# a name that starts with a letter or "/" is such already.
+# Sets M2_PATH to file name $1 made so that no program can take it for an option or an options
+# file ("-x", "@x"); a name that starts with a letter or "/" is such already.
 m2_path() {
     case $1 in
-        [A-Za-z/]*) printf '%s\n' "$1" ;;
-        *) printf './%s\n' "$1" ;;
+        [A-Za-z/]*) M2_PATH=$1 ;;
+        *) M2_PATH=./$1 ;;
     esac
 }
 
-# Prints the source file of module $1 in the current directory: $1.mod, else any case of ".mod".
+# Sets source to the source file of module $1 in the current directory: $1.mod, else any case of
+# ".mod"; false when there is none.
 m2_source() {
     if [ -f "$1.mod" ]; then
-        printf '%s\n' "$1.mod"
+        source=$1.mod
         return 0
     fi
-    for m2_candidate in "$1".[mM][oO][dD]; do
-        if [ -f "$m2_candidate" ]; then
-            printf '%s\n' "$m2_candidate"
+    for source in "$1".[mM][oO][dD]; do
+        if [ -f "$source" ]; then
             return 0
         fi
     done
     return 1
 }
 
-# Prints the extension options for source $1: definition modules are looked up with the same
-# letter case as its extension (HOLA.MOD reads COSA.DEF); gm2 falls back to ".def" on its own.
+# Sets M2_EXTENSIONS to the extension options for source $1: definition modules are looked up with
+# the same letter case as its extension (HOLA.MOD reads COSA.DEF); gm2 falls back to ".def" on its
+# own.
 m2_extensions() {
     m2_ext=${1##*.}
     case $m2_ext in
@@ -72,7 +83,7 @@ m2_extensions() {
         MOD) m2_def=DEF ;;
         *) m2_def=$(printf '%s' "$m2_ext" | tr modMOD defDEF) ;;
     esac
-    printf '%s\n' "-fmod=$m2_ext -fdef=$m2_def"
+    M2_EXTENSIONS="-fmod=$m2_ext -fdef=$m2_def"
 }
 
 # The linker's archive step runs through a shell without quoting, so a library folder whose name
@@ -103,57 +114,50 @@ m2_includes() {
             if [ "$1" = link ]; then
                 m2_link_safe_dir
             fi
-            M2_INCLUDES="$M2_INCLUDES $(m2_quote "-I$m2_dir")"
+            m2_quote "-I$m2_dir"
+            M2_INCLUDES="$M2_INCLUDES $M2_QUOTED"
         fi
     done <<LIST
 $2
 LIST
 }
 
-# The options of dialect $1 (pim or iso) and the order in which its libraries are searched: InOut
-# lives in log, and pim needs iso to link.
+# Sets M2_DIALECT_OPTIONS to the options of dialect $1 (pim or iso) and the order in which its
+# libraries are searched: InOut lives in log, and pim needs iso to link.
 m2_dialect_options() {
     case $1 in
-        iso) echo "-fiso -flibs=iso,pim,log" ;;
-        *) echo "-flibs=pim,log,iso" ;;
+        iso) M2_DIALECT_OPTIONS="-fiso -flibs=iso,pim,log" ;;
+        *) M2_DIALECT_OPTIONS="-flibs=pim,log,iso" ;;
     esac
 }
 
-# The other dialect than $1.
+# Sets M2_OTHER to the other dialect than $1.
 m2_other_dialect() {
     case $1 in
-        iso) echo pim ;;
-        *) echo iso ;;
+        iso) M2_OTHER=pim ;;
+        *) M2_OTHER=iso ;;
     esac
 }
 
-# The objects that were compiled in ISO, each on a line of its own: gm2 records its options in the
-# object (see m2_gm2), and only an ISO compile searches the iso library first. An object without
-# the record is PIM's. m2_find_iso_objects looks, with one grep, at the objects of the user's
-# modules and the program in listing $1; m2_record_dialect notes that object $1 is now of
-# dialect $2.
+# The objects that were compiled in ISO, each on a line of its own, as m2_path names them:
+# m2_find_iso_objects takes them from the "iso" lines of listing $1; m2_record_dialect notes that
+# object $1 is now of dialect $2; m2_object_dialect sets M2_DIALECT to the dialect of object $1.
 M2_ISO_OBJECTS=
 m2_find_iso_objects() {
-    m2_listing=$1
-    set --
-    while IFS='	' read -r m2_kind _ m2_file; do
-        case $m2_kind:$m2_file in
-            user:*.[mM][oO][dD] | program:*)
-                if [ -f "${m2_file%.*}.o" ]; then
-                    set -- "$@" "$(m2_path "${m2_file%.*}.o")"
-                fi
-                ;;
-        esac
+    while IFS='	' read -r m2_kind m2_file; do
+        if [ "$m2_kind" = iso ]; then
+            m2_path "$m2_file"
+            M2_ISO_OBJECTS="$M2_ISO_OBJECTS$M2_PATH
+"
+        fi
     done <<LIST
-$m2_listing
+$1
 LIST
-    if [ "$#" -gt 0 ]; then
-        M2_ISO_OBJECTS=$(grep -l -a -F -e "-flibs=iso,pim,log" "$@")
-    fi
 }
 
 m2_record_dialect() {
-    m2_object=$(m2_path "$1")
+    m2_path "$1"
+    m2_object=$M2_PATH
     m2_kept=
     while IFS= read -r m2_line; do
         if [ -n "$m2_line" ] && [ "$m2_line" != "$m2_object" ]; then
@@ -169,35 +173,42 @@ LIST
     M2_ISO_OBJECTS=$m2_kept
 }
 
-# The dialect object $1 was compiled in, as m2_find_iso_objects found it.
 m2_object_dialect() {
+    m2_path "$1"
     case "
 $M2_ISO_OBJECTS
 " in
         *"
-$(m2_path "$1")
-"*) echo iso ;;
-        *) echo pim ;;
+$M2_PATH
+"*) M2_DIALECT=iso ;;
+        *) M2_DIALECT=pim ;;
     esac
 }
 
-# Runs gm2 on source $1 in dialect $2 with the remaining arguments and the search path.
+# Runs gm2 on source $1 in dialect $2 with the remaining arguments and the search path; after a
+# first argument "exec", in place of the shell, for a command substitution that holds nothing else.
 # "-x modula-2" because gm2 takes a file whose extension is not exactly ".mod" for linker input
 # and silently compiles nothing; the object records the options, so its dialect can be told.
 m2_gm2() {
-    m2_file=$1
-    m2_dialect=$2
+    m2_exec=
+    if [ "$1" = exec ]; then
+        m2_exec=exec
+        shift
+    fi
+    m2_dialect_options "$2"
+    m2_extensions "$1"
+    m2_path "$1"
     shift 2
-    eval "gm2 $(m2_dialect_options "$m2_dialect") -frecord-gcc-switches -fdiagnostics-plain-output" \
-        "$M2_INCLUDES -x modula-2 $(m2_extensions "$m2_file") \"\$@\" \"\$(m2_path \"\$m2_file\")\"" 2>&1
+    eval "$m2_exec gm2 $M2_DIALECT_OPTIONS -frecord-gcc-switches -fdiagnostics-plain-output" \
+        "$M2_INCLUDES -x modula-2 $M2_EXTENSIONS \"\$@\" \"\$M2_PATH\"" 2>&1
 }
 
 # Prints every module that source $1 depends on, and the user's own folders of M2LIB, as
-# gm2-imports.awk describes. One find lists every folder: the source's, those of M2LIB (made safe
-# from option parsing, and named so to the awk program too) and gm2's own library.
+# gm2-imports.awk describes; with $2, into that file after the line $3, and $4 set, prints
+# GENMAKE's report instead. The folders searched are the source's and those of M2LIB, made safe
+# from option parsing (and named so to the awk program too); gm2 tells its library root to the awk
+# program through a pipe, the two starting side by side.
 m2_dependencies() {
-    m2_source=$1
-    set -- .
     m2_search=.
     m2_rest=$M2LIB
     while [ -n "$m2_rest" ]; do
@@ -207,14 +218,70 @@ m2_dependencies() {
             *) m2_rest= ;;
         esac
         if [ -n "$m2_dir" ]; then
-            m2_dir=$(m2_path "$m2_dir")
-            set -- "$@" "$m2_dir"
-            m2_search="$m2_search:$m2_dir"
+            m2_path "$m2_dir"
+            m2_search="$m2_search:$M2_PATH"
         fi
     done
-    find "$@" "$M2_ROOT/m2pim" "$M2_ROOT/m2log" "$M2_ROOT/m2iso" -mindepth 1 -maxdepth 1 \
-        \( -name '*.[dD][eE][fF]' -o -name '*.[mM][oO][dD]' \) -printf '%H\t%Y\t%l\t%f\n' 2>/dev/null |
-        M2_SOURCE=$m2_source M2_SEARCH=$m2_search M2_ROOT=$M2_ROOT awk -f "$M2_TOOLS/gm2-imports.awk"
+    gm2 -print-file-name=m2 |
+        M2_SOURCE=$1 M2_SEARCH=$m2_search M2_LISTING=${2-} M2_HEADER=${3-} M2_REPORT=${4-} \
+            awk -f "$M2_TOOLS/gm2-imports.awk"
+}
+
+# GENMAKE hands its listing over to the M2COMP that the compile script runs next, so that the
+# listing is made once a compile: in the file ".MODULE.m2dep" beside the objects, written by the
+# awk program while it prints GENMAKE's report, after a first line that names the script (its
+# process), the source and M2LIB. The file stays there until the next GENMAKE replaces it. M2COMP
+# takes the listing only from the same script, for the same source and M2LIB, whole (it ends with
+# the "program" line), and when it is newer than every file read for it and every folder searched
+# for it (a file changed in the same tick of the clock counts as changed); otherwise it makes a
+# listing of its own, as it does when the folder cannot be written to.
+
+# Prints GENMAKE's report on the dependencies of module $1 in source $2, and hands them over;
+# false when one is found nowhere.
+m2_report_dependencies() {
+    m2_handover=.$1.m2dep
+    if ! : 2>/dev/null >"$m2_handover"; then
+        m2_handover=/dev/null
+    fi
+    m2_dependencies "$2" "$m2_handover" "$PPID	$2	$M2LIB" report
+}
+
+# Sets listing to the one handed over for module $1 and source $2; false when there is none to take.
+m2_take_listing() {
+    m2_handover=.$1.m2dep
+    [ -f "$m2_handover" ] && [ "$m2_handover" -nt "$2" ] && [ "$m2_handover" -nt . ] || return 1
+    m2_rest=$M2LIB
+    while [ -n "$m2_rest" ]; do
+        m2_dir=${m2_rest%%:*}
+        case $m2_rest in
+            *:*) m2_rest=${m2_rest#*:} ;;
+            *) m2_rest= ;;
+        esac
+        if [ -n "$m2_dir" ] && [ ! "$m2_handover" -nt "$m2_dir" ]; then
+            return 1
+        fi
+    done
+    listing=
+    m2_last=
+    {
+        IFS= read -r m2_line && [ "$m2_line" = "$PPID	$2	$M2LIB" ] || return 1
+        while IFS= read -r m2_line; do
+            case $m2_line in
+                read'	'*)
+                    if [ ! "$m2_handover" -nt "${m2_line#*	}" ]; then
+                        return 1
+                    fi
+                    ;;
+            esac
+            listing=${listing:+$listing
+}$m2_line
+            m2_last=$m2_line
+        done
+    } <"$m2_handover"
+    case $m2_last in
+        program'	'*) ;;
+        *) return 1 ;;
+    esac
 }
 
 # True when the object of source $1 (named after the file, not the module) is missing or older

@@ -1,61 +1,72 @@
 # Lists the modules a Modula-2 source depends on, reading only the import lists at the head of each
 # of the user's own modules; gm2's library modules are named, not followed.
 #
-# Input, one file a line as find prints "%H<tab>%Y<tab>%l<tab>%f": the folder as it was named, the
-# type the file ends at ("f" for a regular file), the target of a link (empty for none), the name.
 # ENVIRON holds M2_SOURCE, the source; M2_SEARCH, the folders searched for the user's modules in
-# order, separated by ":" ("." first, the source's own); M2_ROOT, gm2's library root, whose
-# folders m2pim and m2log hold its PIM and Logitech library, m2iso its ISO one. The extension's
-# letter case of the source is looked up first for the other modules too (HOLA.MOD reads COSA.DEF),
-# then the lower-case one.
+# order, separated by ":" ("." first, the source's own, then those of M2LIB). The first line of
+# standard input is gm2's library root, whose folders m2pim and m2log hold its PIM and Logitech
+# library, m2iso its ISO one: gm2 prints it while awk starts. The extension's letter case of the source is looked up first for the other modules too (HOLA.MOD
+# reads COSA.DEF), then the lower-case one. Files are found by opening them, no folder is listed;
+# a folder named like an imported module or its object ("X.mod/") makes awk stop with a read error.
 #
-# A folder of M2LIB that lies in gm2's library root, or whose definition modules are all links into
-# it (the editor's default library), is gm2's own library, not the user's: it is searched for
-# nothing, as gm2 reaches its own modules through its library options, in the order of the dialect.
+# gm2's own modules reach gm2 through its library options, in the order of the dialect, never
+# through a folder of M2LIB: a folder inside gm2's library root is searched for nothing, and a
+# module whose only file in the M2LIB folders is a definition module that is gm2's own (a link to
+# it or a copy, as in the editor's default library) is gm2's. A folder of M2LIB is passed to gm2
+# only when it holds a file of the user's modules that the program imports.
 #
-# Output, tab-separated, the folders first, then one module a line, the user's own deepest first and
+# The listing goes to the file M2_LISTING (standard output when empty), after the line M2_HEADER
+# when there is one. With M2_REPORT set, standard output gets the report that GENMAKE shows
+# instead (Windows-1252 text), and the exit status is 1 when a module is found nowhere.
+#
+# The listing, tab-separated, one module a line, the user's own deepest first, then the folders,
 # the source last:
-#   folder   PATH         a folder of M2LIB that is the user's own, in search order
 #   user     NAME  FILE   a module of a user folder (its .mod, or its .def when it has none)
 #   library  NAME  KIND   a module of gm2's library: KIND iso (ISO only), pim (no ISO namesake), both
 #   missing  NAME         found nowhere
+#   folder   PATH         a folder of M2LIB that holds the user's modules, in search order
 #   program  NAME  FILE   the source itself, NAME as its heading declares it (empty when unreadable)
+#   iso      OBJECT       the object of a user's module or of the source, compiled in ISO: gm2
+#                         records its options in the object, and only an ISO compile searches the
+#                         iso library first; an object without the record is PIM's
+#   read     FILE         a file read for the above, the source excepted
 
 BEGIN {
-    FS = "\t"
+    listing = ENVIRON["M2_LISTING"] != "" ? ENVIRON["M2_LISTING"] : "/dev/stdout"
+    if (ENVIRON["M2_HEADER"] != "")
+        print ENVIRON["M2_HEADER"] > listing
     source = ENVIRON["M2_SOURCE"]
-    root = ENVIRON["M2_ROOT"]
+    getline root
     folders = split(ENVIRON["M2_SEARCH"], searched, ":")
-    for (f = folders; f >= 1; f--)
+    for (f = folders; f >= 1; f--) {
         folderNumber[searched[f]] = f
-    gm2Kind[root "/m2pim"] = "pim"
-    gm2Kind[root "/m2log"] = "pim"
-    gm2Kind[root "/m2iso"] = "iso"
+        prefix[f] = searched[f] == "." ? "" : searched[f] "/"
+    }
+    for (f = 2; f <= folders; f++) {
+        if (searched[f] == root || index(searched[f], root "/") == 1)
+            inRoot[f] = 1
+    }
     extension = source
     sub(/^.*\./, "", extension)
     defExtension = extension
     gsub(/m/, "d", defExtension); gsub(/o/, "e", defExtension); gsub(/d$/, "f", defExtension)
     gsub(/M/, "D", defExtension); gsub(/O/, "E", defExtension); gsub(/D$/, "F", defExtension)
+    listSource()
+    if (ENVIRON["M2_REPORT"] != "")
+        exit report()
 }
 
-$2 != "f" {
-    next
+function emit(line) {
+    print line > listing
 }
 
-$1 in gm2Kind {
-    if ($4 ~ /\.def$/)
-        inLibrary[gm2Kind[$1], substr($4, 1, length($4) - 4)] = 1
-    next
-}
-
-$1 in folderNumber {
-    f = folderNumber[$1]
-    file[f, $4] = $1 == "." ? $4 : $1 "/" $4
-    if ($4 ~ /\.[dD][eE][fF]$/) {
-        definitions[f]++
-        if (index($3, root "/") == 1)
-            linksIntoGm2[f]++
-    }
+# Prints the user's modules and the missing ones in listing order, then gm2's; the exit status.
+function report() {
+    printf "%s", reported
+    if (own == 0 && missing == 0)
+        print "  (ninguno propio)"
+    if (library != "")
+        print "  + de la biblioteca de gm2:" library
+    return missing > 0
 }
 
 # Feeds one token to the reader of a module's heading and import lists; sets headingDone at the
@@ -140,18 +151,62 @@ function scan(path,    line, depth, pragma, c, i) {
     return imports
 }
 
+# True when path is a file that can be read; the answer is kept.
+function isFile(path,    line) {
+    if (!(path in known)) {
+        known[path] = (getline line < path) >= 0
+        close(path)
+    }
+    return known[path]
+}
+
+# True when files a and b hold the same text.
+function sameText(a, b,    lineA, lineB, readA, readB) {
+    if (!isFile(b))
+        return 0
+    do {
+        readA = (getline lineA < a)
+        readB = (getline lineB < b)
+    } while (readA > 0 && readA == readB && lineA == lineB)
+    close(a)
+    close(b)
+    return readA <= 0 && readA == readB
+}
+
 # The file of name with extension ext (and its lower-case form) in folder f, or "".
 function fileOf(f, name, ext, lower) {
-    if (f in gm2View)
+    if (f in inRoot)
         return ""
-    if ((f, name "." ext) in file)
-        return file[f, name "." ext]
-    if ((f, name "." lower) in file)
-        return file[f, name "." lower]
+    if (isFile(prefix[f] name "." ext))
+        return prefix[f] name "." ext
+    if (isFile(prefix[f] name "." lower))
+        return prefix[f] name "." lower
     return ""
 }
 
-function visit(name,    f, definition, implementation, list, n, i, kind) {
+# True when definition module path is gm2's own module name.
+function gm2Own(path, name) {
+    return sameText(path, root "/m2pim/" name ".def") || sameText(path, root "/m2log/" name ".def") ||
+           sameText(path, root "/m2iso/" name ".def")
+}
+
+# Reports the object of implementation module path, when there is one beside it.
+function reportObject(path,    object, line, iso) {
+    object = path
+    sub(/\.[^.\/]*$/, ".o", object)
+    if (!isFile(object))
+        return
+    emit("read\t" object)
+    iso = 0
+    while (!iso && (getline line < object) > 0)
+        iso = index(line, "-flibs=iso,pim,log") > 0
+    close(object)
+    if (iso)
+        emit("iso\t" object)
+}
+
+function visit(name,    f, definition, definitionFolder, implementation, implementationFolder, list, n, i,
+               kind, iso, pim) {
     if (name in seen)
         return
     seen[name] = 1
@@ -159,51 +214,74 @@ function visit(name,    f, definition, implementation, list, n, i, kind) {
     # the implementation (a program's definitions and implementations may live apart).
     definition = ""
     implementation = ""
-    for (f = 1; f <= folders && definition == ""; f++)
+    for (f = 1; f <= folders && definition == ""; f++) {
         definition = fileOf(f, name, defExtension, "def")
-    for (f = 1; f <= folders && implementation == ""; f++)
+        definitionFolder = f
+    }
+    for (f = 1; f <= folders && implementation == ""; f++) {
         implementation = fileOf(f, name, extension, "mod")
+        implementationFolder = f
+    }
+    if (implementation == "" && definition != "" && definitionFolder > 1 && gm2Own(definition, name)) {
+        emit("read\t" definition)
+        definition = ""
+    }
     if (definition == "" && implementation == "") {
-        kind = (("iso", name) in inLibrary) ? ((("pim", name) in inLibrary) ? "both" : "iso") : \
-               ((("pim", name) in inLibrary) ? "pim" : "")
-        if (kind == "")
-            print "missing\t" name
-        else
-            print "library\t" name "\t" kind
+        iso = isFile(root "/m2iso/" name ".def")
+        pim = isFile(root "/m2pim/" name ".def") || isFile(root "/m2log/" name ".def")
+        kind = iso ? (pim ? "both" : "iso") : (pim ? "pim" : "")
+        if (kind == "") {
+            emit("missing\t" name)
+            reported = reported sprintf("  %-16s %s\n", name, "no se encuentra")
+            missing++
+        } else {
+            emit("library\t" name "\t" kind)
+            library = library " " name
+        }
         return
     }
     list = ""
-    if (definition != "")
+    if (definition != "") {
         list = scan(definition)
-    if (implementation != "")
+        emit("read\t" definition)
+        used[definitionFolder] = 1
+    }
+    if (implementation != "") {
         list = list " " scan(implementation)
+        emit("read\t" implementation)
+        used[implementationFolder] = 1
+    }
     n = split(list, imported, " ")
     for (i = 1; i <= n; i++)
         pending[name, i] = imported[i]
     for (i = 1; i <= n; i++)
         visit(pending[name, i])
-    print "user\t" name "\t" (implementation != "" ? implementation : definition)
+    if (implementation != "")
+        reportObject(implementation)
+    emit("user\t" name "\t" (implementation != "" ? implementation : definition))
+    reported = reported sprintf("  %-16s %s\n", name, implementation != "" ? implementation : definition)
+    own++
 }
 
-END {
-    for (f = 2; f <= folders; f++) {
-        if (searched[f] == root || index(searched[f], root "/") == 1 ||
-            (definitions[f] > 0 && linksIntoGm2[f] == definitions[f]))
-            gm2View[f] = 1
-        else if (folderNumber[searched[f]] == f)
-            print "folder\t" searched[f]
-    }
+function listSource(    list, program, definition, n, i, f) {
     list = scan(source)
     program = headingName
     seen[program] = 1
     # An implementation module compiled on its own needs what its definition module imports too.
     definition = fileOf(1, program, defExtension, "def")
-    if (definition != "" && program != "")
+    if (definition != "" && program != "") {
         list = list " " scan(definition)
+        emit("read\t" definition)
+    }
     n = split(list, imported, " ")
     for (i = 1; i <= n; i++)
         top[i] = imported[i]
     for (i = 1; i <= n; i++)
         visit(top[i])
-    print "program\t" program "\t" source
+    for (f = 2; f <= folders; f++) {
+        if (f in used)
+            emit("folder\t" searched[f])
+    }
+    reportObject(source)
+    emit("program\t" program "\t" source)
 }
