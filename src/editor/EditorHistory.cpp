@@ -116,7 +116,13 @@ std::string DocumentEditor::documentBytes() const
 
 zelkated::EditorText DocumentEditor::editorText() const
 {
-    return {std::string(utf8Text()), m_lineBreak, m_noLines};
+    // Copied from both sides of the editor's gap as they lie: a pointer to
+    // the whole text would first move the gap to the end, a move of every
+    // byte after the caret now and back again at the next keystroke.
+    const std::size_t length = std::size_t(SendScintilla(SCI_GETLENGTH));
+    zelkated::EditorText text{std::string(length, '\0'), m_lineBreak, m_noLines};
+    SendScintilla(SCI_GETTEXT, static_cast<unsigned long>(length + 1), static_cast<void *>(text.utf8.data()));
+    return text;
 }
 
 void DocumentEditor::setText(const QString &text)
