@@ -119,9 +119,9 @@ zelkated::EditorText DocumentEditor::editorText() const
     // Copied from both sides of the editor's gap as they lie: a pointer to
     // the whole text would first move the gap to the end, a move of every
     // byte after the caret now and back again at the next keystroke.
-    const std::size_t length = std::size_t(SendScintilla(SCI_GETLENGTH));
-    zelkated::EditorText text{std::string(length, '\0'), m_lineBreak, m_noLines};
-    SendScintilla(SCI_GETTEXT, static_cast<unsigned long>(length + 1), static_cast<void *>(text.utf8.data()));
+    const long length = SendScintilla(SCI_GETLENGTH);
+    zelkated::EditorText text{std::string(std::size_t(length), '\0'), m_lineBreak, m_noLines};
+    SendScintilla(SCI_GETTEXTRANGE, 0L, length, text.utf8.data());
     return text;
 }
 
