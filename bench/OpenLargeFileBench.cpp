@@ -7,6 +7,7 @@
 #include "core/RegularFile.h"
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentFile.h"
+#include "editor/DocumentText.h"
 #include "editor/Modula2Lexer.h"
 #include "Gm2Sources.h"
 #include "ui/CapturePane.h"
@@ -234,9 +235,39 @@ struct PaintCounter : QObject {
     }
 };
 
-// The child's work for the pane: reads the capture whole ("read") or brings
-// it into a shown messages pane ("pane"); prints seconds, processor seconds
-// and peak MB, and for the pane how often it painted meanwhile.
+// The pane's own share, the floor under the whole: the capture's pieces,
+// converted beforehand, added to a shown pane on this thread alone, the pane
+// painting after each; prints as captureIntoPane does.
+int insertConverted(MessagesPane &pane, const QString &file)
+{
+    std::vector<std::string> pieces;
+    if (!zelkated::readRegularFileByLines(QFile::encodeName(file).toStdString(), 1 << 20,
+                                          [&pieces](std::string_view piece) {
+                                              pieces.push_back(zelkated::editorTextFromFile(piece).utf8);
+                                          }))
+        return 1;
+    std::size_t bytes = 0;
+    for (const std::string &piece : pieces)
+        bytes += piece.size() + 1;
+    const auto begin = std::chrono::steady_clock::now();
+    const double cpuBegin = cpuSeconds();
+    pane.reserve(qint64(bytes));
+    for (const std::string &piece : pieces) {
+        if (&piece != &pieces.front())
+            pane.appendUtf8("\n");
+        pane.appendUtf8(piece);
+        QApplication::processEvents();
+    }
+    pane.viewport()->repaint();
+    QApplication::processEvents();
+    std::printf("%.4f %.4f %.1f\n", secondsSince(begin), cpuSeconds() - cpuBegin, double(peakKilobytes()) / 1024);
+    return 0;
+}
+
+// The child's work for the pane: reads the capture whole ("read"), brings it
+// into a shown messages pane ("pane"), or only adds it there once converted
+// ("insert"); prints seconds, processor seconds and peak MB, and for the pane
+// how often it painted meanwhile.
 int captureIntoPane(const QString &how, const QString &file)
 {
     if (how == "read") {
@@ -254,6 +285,8 @@ int captureIntoPane(const QString &how, const QString &file)
     if (!QTest::qWaitForWindowExposed(&pane))
         return 1;
     QApplication::processEvents();
+    if (how == "insert")
+        return insertConverted(pane, file);
     PaintCounter paints;
     pane.viewport()->installEventFilter(&paints);
     const auto begin = std::chrono::steady_clock::now();
@@ -279,24 +312,32 @@ int comparePane()
     const QString path = dir.filePath("comp.tmp");
     if (!writeFile(path, compilerOutput(kLoadSaveBytes)))
         return 1;
-    std::vector<double> timeRatios, cpuRatios, memoryRatios;
+    std::vector<double> timeRatios, cpuRatios, memoryRatios, insertRatios;
     for (int round = 0; round < 5; ++round) {
         const auto read = figuresFromChild({"--capture", "read", path});
         const auto pane = figuresFromChild({"--capture", "pane", path});
-        if (!read || !pane) {
+        const auto insert = figuresFromChild({"--capture", "insert", path});
+        if (!read || !pane || !insert) {
             std::fprintf(stderr, "measuring the pane failed\n");
             return 1;
         }
-        std::printf("round %d: read %.3f s (cpu %.3f s) %.0f MB, pane %.3f s (cpu %.3f s) %.0f MB\n", round + 1,
-                    (*read)[0], (*read)[1], (*read)[2], (*pane)[0], (*pane)[1], (*pane)[2]);
+        std::printf("round %d: read %.3f s (cpu %.3f s) %.0f MB, pane %.3f s (cpu %.3f s) %.0f MB, "
+                    "adding the converted text alone %.3f s\n",
+                    round + 1, (*read)[0], (*read)[1], (*read)[2], (*pane)[0], (*pane)[1], (*pane)[2], (*insert)[0]);
         timeRatios.push_back((*pane)[0] / (*read)[0]);
         cpuRatios.push_back((*pane)[1] / (*read)[1]);
         memoryRatios.push_back((*pane)[2] / (*read)[2]);
+        insertRatios.push_back((*insert)[0] / (*read)[0]);
     }
     std::printf("100 MB of compiler output into the messages pane, against reading it:\n");
     printSpread("time", timeRatios, 2);
     printSpread("processor time", cpuRatios, 2);
     printSpread("peak memory", memoryRatios, 3);
+    // What the pane's own taking of the text costs, which no reading or
+    // converting ahead of it can hide.
+    const Spread floor = spread(insertRatios);
+    std::printf("the pane adding the converted text alone, time ratio: min %.2f, median %.2f, max %.2f\n", floor.min,
+                floor.median, floor.max);
     return 0;
 }
 

@@ -89,14 +89,16 @@ const SeverityWord *severityAfter(std::string_view text, const Candidate &candid
     return nullptr;
 }
 
-std::optional<Diagnostic> diagnosticAt(std::string_view text, const Candidate &candidate)
+// Fills diagnostic from the position a candidate names; false, leaving
+// diagnostic as it was, when the candidate names none.
+bool diagnosticAt(std::string_view text, const Candidate &candidate, Diagnostic &diagnostic)
 {
     const auto line = toInt(text.substr(candidate.colon + 1, candidate.lineEnd - candidate.colon - 1));
     if (candidate.colon == 0 || !line || *line < 1)
-        return std::nullopt;
-    Diagnostic diagnostic;
-    diagnostic.file = std::string(text.substr(0, candidate.colon));
+        return false;
+    diagnostic.file.assign(text.substr(0, candidate.colon));
     diagnostic.line = *line;
+    diagnostic.column = 0;
     if (candidate.lineEnd < text.size())
         diagnostic.column = toInt(text.substr(candidate.lineEnd + 1, candidate.columnEnd - candidate.lineEnd - 1)).value_or(0);
     // The text starts after the position's last ":" and the blanks after it.
@@ -106,6 +108,7 @@ std::optional<Diagnostic> diagnosticAt(std::string_view text, const Candidate &c
     while (textStart < text.size() && isBlank(text[textStart]))
         ++textStart;
     std::string_view rest = text.substr(std::min(textStart, text.size()));
+    diagnostic.severity = Severity::Note;
     for (const SeverityWord &severity : severityWords) {
         if (rest.starts_with(severity.word)) {
             diagnostic.severity = severity.severity;
@@ -115,13 +118,13 @@ std::optional<Diagnostic> diagnosticAt(std::string_view text, const Candidate &c
             break;
         }
     }
-    diagnostic.text = std::string(rest);
-    return diagnostic;
+    diagnostic.text.assign(rest);
+    return true;
 }
 
-} // namespace
-
-std::optional<Diagnostic> parseDiagnostic(std::string_view messageLine)
+// parseDiagnostic's reading, into a diagnostic the caller holds: a capture's
+// diagnostics are built where they are kept, not moved there.
+bool readDiagnostic(std::string_view messageLine, Diagnostic &diagnostic)
 {
     std::optional<Candidate> first;
     for (std::size_t colon = messageLine.find(':'); colon != std::string_view::npos;
@@ -131,14 +134,20 @@ std::optional<Diagnostic> parseDiagnostic(std::string_view messageLine)
             continue;
         if (!first)
             first = candidate;
-        if (severityAfter(messageLine, *candidate)) {
-            if (auto diagnostic = diagnosticAt(messageLine, *candidate))
-                return diagnostic;
-        }
+        if (severityAfter(messageLine, *candidate) && diagnosticAt(messageLine, *candidate, diagnostic))
+            return true;
     }
-    if (!first)
+    return first && diagnosticAt(messageLine, *first, diagnostic);
+}
+
+} // namespace
+
+std::optional<Diagnostic> parseDiagnostic(std::string_view messageLine)
+{
+    Diagnostic diagnostic;
+    if (!readDiagnostic(messageLine, diagnostic))
         return std::nullopt;
-    return diagnosticAt(messageLine, *first);
+    return diagnostic;
 }
 
 std::vector<Diagnostic> parseDiagnostics(std::string_view capture)
@@ -157,23 +166,26 @@ std::vector<Diagnostic> DiagnosticReader::take()
 
 void DiagnosticReader::add(std::string_view piece)
 {
-    for (const std::string &line : splitLines(piece, NulByte::EndsText).lines) {
+    forEachLine(piece, NulByte::EndsText, [this](std::string_view line) {
         const int index = m_lines++;
         if (!line.empty() && isBlank(line.front())) {
             if (m_continuing) {
                 const std::size_t start = line.find_first_not_of(" \t");
-                if (start != std::string::npos)
-                    m_diagnostics.back().text += "\n" + line.substr(start);
+                if (start != std::string_view::npos) {
+                    std::string &text = m_diagnostics.back().text;
+                    text += '\n';
+                    text += line.substr(start);
+                }
             }
-            continue;
+            return;
         }
-        auto diagnostic = parseDiagnostic(line);
-        m_continuing = diagnostic.has_value();
-        if (diagnostic) {
-            diagnostic->messageLine = index;
-            m_diagnostics.push_back(std::move(*diagnostic));
-        }
-    }
+        Diagnostic &diagnostic = m_diagnostics.emplace_back();
+        m_continuing = readDiagnostic(line, diagnostic);
+        if (m_continuing)
+            diagnostic.messageLine = index;
+        else
+            m_diagnostics.pop_back();
+    });
 }
 
 std::string messageFilePath(std::string_view file, std::string_view buildDir, PathRules rules)
@@ -183,11 +195,14 @@ std::string messageFilePath(std::string_view file, std::string_view buildDir, Pa
     return std::string(buildDir) + std::string(file);
 }
 
-int characterIndexOfColumn(std::string_view lineBytes, int column, int tabStop)
+int characterIndexOfColumn(std::string_view lineUtf8, int column, int tabStop)
 {
     int shown = 1;
     int index = 0;
-    for (const char c : lineBytes) {
+    for (const char c : lineUtf8) {
+        // A continuation byte belongs to the character counted at its lead.
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80)
+            continue;
         if (shown >= column)
             break;
         shown = c == '\t' ? ((shown - 1) / tabStop + 1) * tabStop + 1 : shown + 1;

@@ -10,18 +10,20 @@
 
 namespace zelkated {
 
-enum class Severity { Error, Warning, Note };
+enum class Severity : unsigned char { Error, Warning, Note };
 
+// A large output holds one a line, a million and more: the small fields come
+// together after the strings, so that no padding lies between them.
 struct Diagnostic {
     std::string file; // as the message names it, absolute or relative
-    int line = 0;     // from 1
-    int column = 0;   // from 1; 0 when the message names no column
-    Severity severity = Severity::Note;
     // What follows the position and the severity word, in the message's own
     // bytes; continuation lines are joined to it with "\n".
     std::string text;
+    int line = 0;   // from 1
+    int column = 0; // from 1; 0 when the message names no column
     // The capture's line (from 0) that names the position.
     int messageLine = 0;
+    Severity severity = Severity::Note;
 };
 
 // The diagnostic one message line names at its very start, in the line's own
@@ -63,7 +65,8 @@ std::string messageFilePath(std::string_view file, std::string_view buildDir, Pa
 
 // The character index, from 0, of a column the toolchain counts as it is
 // displayed: from 1, a tab moving to the next multiple of tabStop. A column
-// past the line's end gives the line's end.
-int characterIndexOfColumn(std::string_view lineBytes, int column, int tabStop);
+// past the line's end gives the line's end. The line is in UTF-8, the
+// editor's bytes, each character one byte of the 1252 file the toolchain read.
+int characterIndexOfColumn(std::string_view lineUtf8, int column, int tabStop);
 
 } // namespace zelkated

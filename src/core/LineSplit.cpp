@@ -3,32 +3,30 @@
 
 namespace zelkated {
 
+LineBreaks::LineBreaks(std::string_view text)
+    : m_text(text)
+    , m_cr(text.find('\r'))
+    , m_lf(text.find('\n'))
+{
+}
+
+LineBreaks::Break LineBreaks::next(std::size_t from)
+{
+    if (m_cr < from)
+        m_cr = m_text.find('\r', from);
+    if (m_lf < from)
+        m_lf = m_text.find('\n', from);
+    if (m_lf < m_cr)
+        return {m_lf, 1};
+    if (m_cr == std::string_view::npos)
+        return {m_text.size(), 0};
+    return {m_cr, m_lf == m_cr + 1 ? std::size_t(2) : std::size_t(1)};
+}
+
 SplitText splitLines(std::string_view text, NulByte nul)
 {
-    if (nul == NulByte::EndsText) {
-        const auto end = text.find('\0');
-        if (end != std::string_view::npos)
-            text = text.substr(0, end);
-    }
     SplitText result;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        result.lines.emplace_back(text.substr(start, i - start));
-        if (c == '\r') {
-            result.sawCr = true;
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        }
-        start = ++i;
-    }
-    if (start < text.size())
-        result.lines.emplace_back(text.substr(start));
+    result.sawCr = forEachLine(text, nul, [&result](std::string_view line) { result.lines.emplace_back(line); });
     return result;
 }
 

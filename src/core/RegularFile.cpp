@@ -3,7 +3,9 @@
 
 #include "core/platform/Platform.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace zelkated {
 
@@ -38,31 +40,44 @@ bool readRegularFileByLines(const std::string &path, std::size_t chunkBytes,
     std::FILE *file = platform::openRegularFile(path);
     if (!file)
         return false;
-    std::string buffer(chunkBytes, '\0');
-    std::string pending;
-    bool ended = false;
-    while (!ended) {
-        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file);
+    // One buffer: the start of a line not given yet, then what the next read
+    // brings after it. Nothing is copied but that start.
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity = 0;
+    std::size_t kept = 0;
+    for (;;) {
+        if (kept + chunkBytes > capacity) {
+            // A line longer than a piece: room for it and a read more.
+            capacity = std::max(2 * capacity, kept + chunkBytes);
+            auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+            std::copy_n(buffer.get(), kept, grown.get());
+            buffer = std::move(grown);
+        }
+        const std::size_t n = std::fread(buffer.get() + kept, 1, chunkBytes, file);
         if (n == 0)
             break;
-        std::string_view got(buffer.data(), n);
-        if (const std::size_t nul = got.find('\0'); nul != std::string_view::npos) {
-            got = got.substr(0, nul);
-            ended = true;
+        const std::size_t nul = std::string_view(buffer.get() + kept, n).find('\0');
+        if (nul != std::string_view::npos) {
+            kept += nul;
+            break;
         }
-        pending.append(got);
-        const std::size_t lastBreak = pending.rfind('\n');
-        if (ended || lastBreak == std::string::npos)
+        // What was kept holds no line feed: only the bytes just read are
+        // looked through.
+        const std::size_t newBreak = std::string_view(buffer.get() + kept, n).rfind('\n');
+        kept += n;
+        if (newBreak == std::string_view::npos)
             continue;
-        piece(std::string_view(pending).substr(0, lastBreak + 1));
-        pending.erase(0, lastBreak + 1);
+        const std::size_t pieceEnd = kept - n + newBreak + 1;
+        piece(std::string_view(buffer.get(), pieceEnd));
+        kept -= pieceEnd;
+        std::copy_n(buffer.get() + pieceEnd, kept, buffer.get());
     }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed)
         return false;
-    if (!pending.empty())
-        piece(pending);
+    if (kept > 0)
+        piece(std::string_view(buffer.get(), kept));
     return true;
 }
 

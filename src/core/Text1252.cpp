@@ -2,6 +2,8 @@
 #include "core/Text1252.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace zelkated {
 namespace {
@@ -32,6 +34,14 @@ void appendUtf8(std::string &out, char32_t cp)
 // they are copied as one piece rather than converted one by one.
 std::size_t asciiEnd(std::string_view text, std::size_t i)
 {
+    // Eight bytes at a time while none has its high bit set: most of any
+    // text is ASCII.
+    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    for (std::uint64_t word; i + sizeof word <= text.size(); i += sizeof word) {
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (word & highBits)
+            break;
+    }
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
         ++i;
     return i;

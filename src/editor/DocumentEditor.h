@@ -87,6 +87,9 @@ public:
     void clear() override;
     // Line line (from 0) as Windows-1252 bytes, without its line break.
     std::string lineText(int line) const;
+    // The same line as the editor holds it, in UTF-8, without a copy: valid
+    // until the text next changes.
+    std::string_view lineUtf8(int line) const;
 
     // Caret line and column count from 1; the column counts characters and
     // includes the part of it past the line's end.
@@ -134,10 +137,10 @@ public:
     // A diagnostic's mark: a symbol of its severity in the gutter on line
     // (from 0), a squiggle from character column (from 0) to the end of the
     // word there (the line's text from its first non-blank when column is
-    // negative), and text shown when the mouse rests on either. It follows
-    // its line as the text is edited; the id it returns names it until the
-    // marks are cleared or the text is replaced.
-    int addMark(zelkated::Severity severity, int line, int column, const QString &text);
+    // negative), and text (Windows-1252) shown when the mouse rests on
+    // either. It follows its line as the text is edited; the id it returns
+    // names it until the marks are cleared or the text is replaced.
+    int addMark(zelkated::Severity severity, int line, int column, std::string text);
     // The line (from 0) mark id stands on now; -1 for an id of no mark.
     int markLine(int id) const;
     // What the marks on line say, one mark a line of text; empty without marks.
@@ -293,7 +296,7 @@ private:
     std::array<int, BookmarkCount> m_bookmarkColumns{};
     struct Mark {
         int handle = -1; // Scintilla's marker handle
-        QString text;
+        std::string text; // Windows-1252, made a QString only when shown
     };
     std::vector<Mark> m_marks;
 

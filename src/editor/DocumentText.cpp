@@ -1,6 +1,7 @@
 // A document's bytes as the editor holds them, and back: Windows-1252 files, UTF-8 lines.
 #include "editor/DocumentText.h"
 
+#include "core/LineSplit.h"
 #include "core/Text1252.h"
 
 namespace zelkated {
@@ -11,25 +12,17 @@ namespace {
 // bytes, with no string per line, whatever the shape of the text. CR and LF
 // never occur inside a UTF-8 sequence, so this serves both encodings.
 template <typename Piece, typename Break>
-bool forEachPiece(std::string_view text, Piece piece, Break lineBreak)
+void forEachPiece(std::string_view text, Piece piece, Break lineBreak)
 {
-    bool sawCr = false;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            break;
-        piece(text.substr(start, end - start));
+    LineBreaks breaks(text);
+    for (std::size_t start = 0;;) {
+        const LineBreaks::Break next = breaks.next(start);
+        piece(text.substr(start, next.at - start));
+        if (next.size == 0)
+            return;
         lineBreak();
-        start = end + 1;
-        if (text[end] == '\r') {
-            sawCr = true;
-            if (start < text.size() && text[start] == '\n')
-                ++start;
-        }
+        start = next.at + next.size;
     }
-    piece(text.substr(start));
-    return sawCr;
 }
 
 } // namespace
@@ -44,9 +37,20 @@ EditorText editorTextFromFile(std::string_view fileBytes)
     EditorText text;
     text.noLines = fileBytes.empty();
     text.utf8.reserve(fileBytes.size() + fileBytes.size() / 8);
-    const bool sawCr = forEachPiece(
-        fileBytes, [&text](std::string_view piece) { appendUtf8From1252(text.utf8, piece); },
-        [&text] { text.utf8 += '\n'; });
+    // A lone LF is already the held break and converts as itself, so only a
+    // CR, alone or before a LF, cuts the text: a text of LF breaks converts
+    // as one run, however many lines it has.
+    bool sawCr = false;
+    std::size_t start = 0;
+    for (std::size_t cr = fileBytes.find('\r'); cr != std::string_view::npos; cr = fileBytes.find('\r', start)) {
+        appendUtf8From1252(text.utf8, fileBytes.substr(start, cr - start));
+        text.utf8 += '\n';
+        sawCr = true;
+        start = cr + 1;
+        if (start < fileBytes.size() && fileBytes[start] == '\n')
+            ++start;
+    }
+    appendUtf8From1252(text.utf8, fileBytes.substr(start));
     text.lineBreak = sawCr ? LineBreak::CrLf : LineBreak::Lf;
     // A final break opens no extra line.
     if (!fileBytes.empty() && (fileBytes.back() == '\n' || fileBytes.back() == '\r'))

@@ -2,6 +2,8 @@
 #include "editor/DocumentEditor.h"
 
 #include "editor/MarkNumbers.h"
+#include "editor/QtBytes.h"
+#include "editor/QuietChangeNotices.h"
 
 #include <QImage>
 #include <QPainter>
@@ -38,6 +40,51 @@ constexpr Severity severities[] = {Severity::Error, Severity::Warning, Severity:
 bool isIdentifierByte(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Byte offsets of a mark's squiggle in its line's UTF-8 text.
+struct Span {
+    std::size_t from = 0;
+    std::size_t to = 0;
+};
+
+// Without a column, the line from its first non-blank; with one, the word
+// that starts at that character, or the one character there when no word
+// does; a column past the end takes the line's last character.
+Span squiggleSpan(std::string_view line, int column)
+{
+    const std::size_t end = line.size();
+    const auto next = [&](std::size_t at) {
+        do
+            ++at;
+        while (at < end && isContinuationByte(line[at]));
+        return at;
+    };
+    Span span;
+    if (column < 0) {
+        while (span.from < end && static_cast<unsigned char>(line[span.from]) <= ' ')
+            ++span.from;
+        span.to = end;
+        return span;
+    }
+    for (int character = 0; character < column && span.from < end; ++character)
+        span.from = next(span.from);
+    if (span.from == end && end > 0) {
+        do
+            --span.from;
+        while (span.from > 0 && isContinuationByte(line[span.from]));
+    }
+    span.to = span.from;
+    while (span.to < end && isIdentifierByte(line[span.to]))
+        ++span.to;
+    if (span.to == span.from && span.from < end)
+        span.to = next(span.from);
+    return span;
 }
 
 } // namespace
@@ -85,36 +132,21 @@ void DocumentEditor::defineMarkMarkers()
     }
 }
 
-int DocumentEditor::addMark(Severity severity, int line, int column, const QString &text)
+int DocumentEditor::addMark(Severity severity, int line, int column, std::string text)
 {
     const MarkStyle style = markStyle(severity);
+    // Marks are drawn, not listened for, and change no text. Their notices
+    // carry the flag of a user's action too, so only silencing that flag as
+    // well would keep them quiet.
+    const QuietChangeNotices quiet(this);
     line = std::clamp(line, 0, lineCount() - 1);
     const long handle = SendScintilla(SCI_MARKERADD, line, long(style.marker));
-    m_marks.push_back({int(handle), text});
+    m_marks.push_back({int(handle), std::move(text)});
 
-    const long start = lineStart(line);
-    const long end = lineEnd(line);
-    long from = end;
-    long to = end;
-    if (column < 0) {
-        // No column: the line's text from its first non-blank.
-        from = start;
-        while (from < end && char(SendScintilla(SCI_GETCHARAT, from)) <= ' ')
-            ++from;
-    } else {
-        from = std::min(placeOf({line, column}).position, end);
-        // Past the end: the line's last character.
-        if (from == end && from > start)
-            from = SendScintilla(SCI_POSITIONBEFORE, from);
-        to = from;
-        while (to < end && isIdentifierByte(char(SendScintilla(SCI_GETCHARAT, to))))
-            ++to;
-        if (to == from && from < end)
-            to = SendScintilla(SCI_POSITIONAFTER, from);
-    }
-    if (to > from) {
+    const Span span = squiggleSpan(lineUtf8(line), column);
+    if (span.to > span.from) {
         SendScintilla(SCI_SETINDICATORCURRENT, style.indicator);
-        SendScintilla(SCI_INDICATORFILLRANGE, from, to - from);
+        SendScintilla(SCI_INDICATORFILLRANGE, lineStart(line) + long(span.from), long(span.to - span.from));
     }
     return int(m_marks.size()) - 1;
 }
@@ -131,13 +163,14 @@ QString DocumentEditor::markText(int line) const
     QStringList texts;
     for (int id = 0; id < int(m_marks.size()); ++id) {
         if (markLine(id) == line)
-            texts << m_marks[std::size_t(id)].text;
+            texts << from1252(m_marks[std::size_t(id)].text);
     }
     return texts.join('\n');
 }
 
 void DocumentEditor::clearMarks()
 {
+    const QuietChangeNotices quiet(this);
     const long length = SendScintilla(SCI_GETLENGTH);
     for (const Severity severity : severities) {
         const MarkStyle style = markStyle(severity);

@@ -2,6 +2,7 @@
 #include "editor/Modula2Lexer.h"
 
 #include "core/Text1252.h"
+#include "editor/QuietChangeNotices.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -75,27 +76,9 @@ std::size_t breakLength(std::string_view text, std::size_t i)
 }
 
 // Line states and styles are the lexer's own bookkeeping, which no one
-// listens for; reported, the line states alone would cost one signal for every
-// line that ends inside a comment.
-class QuietStyling
-{
-public:
-    explicit QuietStyling(QsciScintilla *editor)
-        : m_editor(editor)
-        , m_eventMask(editor->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK))
-    {
-        m_editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
-                                m_eventMask & ~long(QsciScintillaBase::SC_MOD_CHANGELINESTATE
-                                                    | QsciScintillaBase::SC_MOD_CHANGESTYLE));
-    }
-    ~QuietStyling() { m_editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, m_eventMask); }
-    QuietStyling(const QuietStyling &) = delete;
-    QuietStyling &operator=(const QuietStyling &) = delete;
-
-private:
-    QsciScintilla *m_editor;
-    long m_eventMask;
-};
+// listens for; reported, the line states alone would cost one signal for
+// every line that ends inside a comment.
+constexpr long lexerBookkeeping = QsciScintillaBase::SC_MOD_CHANGELINESTATE | QsciScintillaBase::SC_MOD_CHANGESTYLE;
 
 } // namespace
 
@@ -169,7 +152,7 @@ void Modula2Lexer::styleText(int start, int end)
 {
     if (!editor())
         return;
-    const QuietStyling quiet(editor());
+    const QuietChangeNotices quiet(editor(), lexerBookkeeping);
     const int line = lineFromPosition(start);
     const int lastLine = lineFromPosition(end);
     if (!styleViewAhead(line, lastLine))
@@ -184,7 +167,7 @@ void Modula2Lexer::styleTo(long position)
     const long endStyled = ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
     if (position <= endStyled)
         return;
-    const QuietStyling quiet(ed);
+    const QuietChangeNotices quiet(ed, lexerBookkeeping);
     styleFrom(lineFromPosition(endStyled), lineFromPosition(position));
 }
 

@@ -77,7 +77,7 @@ bool liesInLibrary(const QString &path)
 int characterColumn(const DocumentEditor *editor, int line, int column)
 {
     const int index = std::clamp(line, 1, std::max(1, editor->lines())) - 1;
-    return characterIndexOfColumn(editor->lineText(index), column, MessageTabStop) + 1;
+    return characterIndexOfColumn(editor->lineUtf8(index), column, MessageTabStop) + 1;
 }
 
 } // namespace
@@ -228,7 +228,7 @@ void BuildController::markDocument(DocumentTab *document)
             continue;
         const Diagnostic &diagnostic = m_diagnostics[i];
         const int column = diagnostic.column > 0 ? characterColumn(editor, diagnostic.line, diagnostic.column) - 1 : -1;
-        const int mark = editor->addMark(diagnostic.severity, diagnostic.line - 1, column, from1252(diagnostic.text));
+        const int mark = editor->addMark(diagnostic.severity, diagnostic.line - 1, column, diagnostic.text);
         if (!m_placed[i].document)
             m_placed[i] = {document, mark};
     }

@@ -1,6 +1,8 @@
 // The messages pane: the toolchain's output, one line per output line, with the message gone to highlighted.
 #include "ui/MessagesPane.h"
 
+#include "editor/QuietChangeNotices.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 
@@ -29,6 +31,9 @@ MessagesPane::MessagesPane(QWidget *parent)
     SendScintilla(SCI_SETSCROLLWIDTH, 1L);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
     setMarginWidth(1, 0);
+    // The shown lines keep their layout while a build adds lines below
+    // them, so that painting meanwhile does not measure them over again.
+    SendScintilla(SCI_SETLAYOUTCACHE, long(SC_CACHE_PAGE));
     markerDefine(Background, HighlightMarker);
     SendScintilla(SCI_INDICSETSTYLE, HighlightIndicator, long(INDIC_TEXTFORE));
     applyPalette();
@@ -57,16 +62,12 @@ void MessagesPane::changeEvent(QEvent *event)
 // and it is not announced change by change (each announcement counts the
 // characters from the start of the text, which made adding lines cost as
 // much as all the lines before them).
-void MessagesPane::appendUtf8Lines(std::string_view utf8)
+void MessagesPane::appendUtf8(std::string_view utf8)
 {
-    const long events = SendScintilla(SCI_GETMODEVENTMASK);
-    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    const QuietChangeNotices quiet(this);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-    if (length() > 0)
-        SendScintilla(SCI_APPENDTEXT, 1UL, "\n");
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-    SendScintilla(SCI_SETMODEVENTMASK, events);
 }
 
 void MessagesPane::reserve(qint64 bytes)
@@ -76,19 +77,19 @@ void MessagesPane::reserve(qint64 bytes)
 
 void MessagesPane::appendLines(const QString &lines)
 {
+    if (length() > 0)
+        appendUtf8("\n");
     const QByteArray utf8 = lines.toUtf8();
-    appendUtf8Lines(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    appendUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
 void MessagesPane::clear()
 {
-    const long events = SendScintilla(SCI_GETMODEVENTMASK);
-    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    const QuietChangeNotices quiet(this);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-    SendScintilla(SCI_SETMODEVENTMASK, events);
 }
 
 int MessagesPane::lineCount() const

@@ -17,7 +17,8 @@ public:
     // Adds lines joined by LF, with no break after the last, below the
     // pane's lines; an empty pane takes them from its first line.
     void appendLines(const QString &lines);
-    void appendUtf8Lines(std::string_view utf8);
+    // Adds UTF-8 text at the pane's end as it is, each LF breaking a line.
+    void appendUtf8(std::string_view utf8);
     // Room for about bytes more text, taken at once, so that a long output
     // is not copied over and over as the pane's buffer grows.
     void reserve(qint64 bytes);

@@ -88,7 +88,8 @@ TEST(Diagnostic, DisplayedColumnsBecomeCharacterIndexes)
     struct Case { std::string line; int column, index; };
     const Case cases[] = {
         {"  WriteString(\"x\" 1)", 19, 18},
-        {"  WriteString(\"\xF1\" 1)", 19, 18},
+        {"  WriteString(\"\xC3\xB1\" 1)", 19, 18},
+        {"\xE2\x82\xAC\xE2\x82\xAC x", 4, 3},
         {"\tWriteString(\"x\" 1)", 25, 17},
         {"ab\tc", 9, 3},
         {"abc", 1, 0},

@@ -17,6 +17,8 @@ TEST(LineSplit, BreaksAndFinalLine)
         {"a\rb\r", {"a", "b"}, true},
         {"\n\n", {"", ""}, false},
         {"a\r\r\nb", {"a", "", "b"}, true},
+        {"a\rb\nc\r\nd\re", {"a", "b", "c", "d", "e"}, true},
+        {"\r\n\r", {"", ""}, true},
     };
     for (const auto &c : cases) {
         const auto split = splitLines(c.text, NulByte::IsText);

@@ -47,6 +47,7 @@ TEST_F(DocumentEditorMarks, ASquiggleRunsFromTheColumnToTheEndOfTheWordThere)
         {"  WriteString(\xC3\xB1, x_1)", 14, "..............^......"},
         {"  WriteString(\xC3\xB1, x_1)", 40, "....................^"}, // past the end: the last character
         {"  WriteString(\xC3\xB1, x_1)", -1, "..^^^^^^^^^^^^^^^^^^^"}, // no column: the text from its first non-blank
+        {"\xC3\xB1 x", -1, "^^^"}, // a letter outside ASCII is no blank
         {"", 3, ""},
     };
     for (const Case &c : cases) {

@@ -278,6 +278,28 @@ TEST_F(BuildCommandsTest, NoBuildsTheFileAsItIsOnDisk)
     EXPECT_TRUE(document->editor()->isModified());
 }
 
+TEST_F(BuildCommandsTest, ALargeCaptureKeepsEveryLineAndItsDiagnosticsAcrossItsPieces)
+{
+    // An empty first line, then a line longer than the pieces the capture is
+    // read in, so that the first piece holds the empty line alone; the
+    // message comes pieces later, after CR LF breaks and a 1252 letter.
+    std::string output = "\n" + std::string(1200000, 'x') + "\n";
+    for (int i = 0; i < 60000; ++i)
+        output += "M2COMP: compilando A\xF1o.mod\r\n";
+    output += "Pila.def:2:10: error: a\n";
+    compileBesidePila("MODULE Hola;\nEND Hola.\n", output);
+
+    const QStringList lines = paneLines();
+    ASSERT_EQ(lines.size(), 60003);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1].size(), 1200000);
+    EXPECT_EQ(lines[2], QString::fromUtf8("M2COMP: compilando Año.mod"));
+    EXPECT_EQ(lines.back(), "Pila.def:2:10: error: a");
+    QTest::keyClick(window->activeDocument()->editor(), Qt::Key_F6);
+    EXPECT_EQ(window->memMensajes->highlightedLine(), 60002);
+    EXPECT_EQ(QFileInfo(window->activeDocument()->path()), QFileInfo(source("Pila.def")));
+}
+
 TEST_F(BuildCommandsTest, AMissingOrSpecialCaptureGivesTheTwoLinesAndKeepsIt)
 {
     open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
