@@ -116,7 +116,13 @@ std::string DocumentEditor::documentBytes() const
 
 zelkated::EditorText DocumentEditor::editorText() const
 {
-    return {std::string(utf8Text()), m_lineBreak, m_noLines};
+    // Copied from both sides of the editor's gap as they lie: a pointer to
+    // the whole text would first move the gap to the end, a move of every
+    // byte after the caret now and back again at the next keystroke.
+    const long length = SendScintilla(SCI_GETLENGTH);
+    zelkated::EditorText text{std::string(std::size_t(length), '\0'), m_lineBreak, m_noLines};
+    SendScintilla(SCI_GETTEXTRANGE, 0L, length, text.utf8.data());
+    return text;
 }
 
 void DocumentEditor::setText(const QString &text)

@@ -89,6 +89,32 @@ TEST_F(DocumentEditorState, AfterSaveAnEditSetsTheFlagUntilTheSavedTextIsBack)
     EXPECT_FALSE(editor->isModified());
 }
 
+TEST_F(DocumentEditorState, TheTextIsCopiedWholeWhereverTheLastEditWas)
+{
+    // An edit leaves the editor's free space where it was made: the copy joins
+    // the text on both sides of it, a NUL byte included.
+    using namespace std::string_view_literals;
+    struct Case {
+        int line, column;
+        std::string_view copied;
+    };
+    for (const Case &c : {Case{1, 1, "xo\0ne\ntwo"sv}, Case{1, 3, "o\0xne\ntwo"sv}, Case{2, 4, "o\0ne\ntwox"sv}}) {
+        editor->setDocumentBytes("o\0ne\r\ntwo\r\n"sv);
+        for (int i = 1; i < c.line; ++i)
+            key(Qt::Key_Down);
+        for (int i = 1; i < c.column; ++i)
+            key(Qt::Key_Right);
+        key(Qt::Key_X);
+        const zelkated::EditorText text = editor->editorText();
+        EXPECT_EQ(text.utf8, c.copied) << c.line << "," << c.column;
+        EXPECT_EQ(text.lineBreak, zelkated::LineBreak::CrLf);
+        EXPECT_FALSE(text.noLines);
+    }
+    editor->clear();
+    EXPECT_EQ(editor->editorText().utf8, "");
+    EXPECT_TRUE(editor->editorText().noLines);
+}
+
 TEST_F(DocumentEditorState, TheHistoryKeepsTheLast1024StepsAndRemembersDroppingOlderOnes)
 {
     // Typing before the character just typed makes every key a step of its own.
