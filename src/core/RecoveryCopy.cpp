@@ -76,16 +76,16 @@ std::string recoveryCopyHead(const RecoveryCopy &copy)
     return head;
 }
 
-std::string recoveryCopyTail(std::uint32_t crcOfHeadAndBytes)
+std::string recoveryCopyTail(std::string_view head, std::string_view bytes)
 {
     constexpr std::string_view fieldEnd = "\n";
-    return std::string(fieldEnd) + "crc32 " + hex32(crc32(fieldEnd, crcOfHeadAndBytes)) + "\n";
+    return std::string(fieldEnd) + "crc32 " + hex32(crc32(fieldEnd, crc32(bytes, crc32(head)))) + "\n";
 }
 
 std::string encodeRecoveryCopy(const RecoveryCopy &copy)
 {
     const std::string head = recoveryCopyHead(copy);
-    return head + copy.bytes + recoveryCopyTail(crc32(copy.bytes, crc32(head)));
+    return head + copy.bytes + recoveryCopyTail(head, copy.bytes);
 }
 
 std::optional<RecoveryCopy> decodeRecoveryCopy(std::string_view file)

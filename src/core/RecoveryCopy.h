@@ -1,7 +1,6 @@
 // One unsaved document as kept on disk for recovery after a crash, and its file format.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,9 +22,9 @@ std::string encodeRecoveryCopy(const RecoveryCopy &copy);
 
 // The same file in the three parts a writer needs to copy nothing of the
 // document: the head, then copy.bytes as they are, then the tail, which
-// takes the CRC-32 of the head and the bytes (crc32(bytes, crc32(head))).
+// checks the two before it.
 std::string recoveryCopyHead(const RecoveryCopy &copy);
-std::string recoveryCopyTail(std::uint32_t crcOfHeadAndBytes);
+std::string recoveryCopyTail(std::string_view head, std::string_view bytes);
 
 // nullopt for a damaged file: cut short, grown, changed anywhere, or of
 // another format.

@@ -1,7 +1,6 @@
 // The per-user folder of recovery copies.
 #include "core/RecoveryFolder.h"
 
-#include "core/Crc32.h"
 #include "core/RegularFile.h"
 
 #include <algorithm>
@@ -116,7 +115,7 @@ bool RecoveryFolder::write(const RecoveryName &name, const RecoveryCopy &copy) c
     platform::deleteFile(unfinished);
     // The CRC is taken while the disk takes the bytes.
     const std::string head = recoveryCopyHead(copy);
-    const auto tail = [&] { return recoveryCopyTail(crc32(copy.bytes, crc32(head))); };
+    const auto tail = [&] { return recoveryCopyTail(head, copy.bytes); };
     if (platform::writePrivateFile(unfinished, {head, copy.bytes}, tail) != platform::NewFile::Written)
         return false;
     if (!platform::replaceFile(unfinished, target)) {

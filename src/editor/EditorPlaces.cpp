@@ -34,9 +34,7 @@ std::string_view DocumentEditor::lineUtf8(int line) const
 {
     const long from = lineStart(line);
     const long to = lineEnd(line);
-    // The text is gathered once for all later calls until it changes.
-    const auto *text = static_cast<const char *>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return to > from ? std::string_view(text + from, std::size_t(to - from)) : std::string_view();
+    return to > from ? utf8Text().substr(std::size_t(from), std::size_t(to - from)) : std::string_view();
 }
 
 int DocumentEditor::lineLength(int line) const
