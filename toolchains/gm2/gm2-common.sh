@@ -203,6 +203,17 @@ m2_gm2() {
         "$M2_INCLUDES -x modula-2 $M2_EXTENSIONS \"\$@\" \"\$M2_PATH\"" 2>&1
 }
 
+# Takes the next folder of M2LIB off m2_rest (set to $M2LIB first) into m2_dir, which may be
+# empty; false when none is left.
+m2_next_lib_folder() {
+    [ -n "$m2_rest" ] || return 1
+    m2_dir=${m2_rest%%:*}
+    case $m2_rest in
+        *:*) m2_rest=${m2_rest#*:} ;;
+        *) m2_rest= ;;
+    esac
+}
+
 # Prints every module that source $1 depends on, and the user's own folders of M2LIB, as
 # gm2-imports.awk describes; with $2, into that file after the line $3, and $4 set, prints
 # GENMAKE's report instead. The folders searched are the source's and those of M2LIB, made safe
@@ -211,12 +222,7 @@ m2_gm2() {
 m2_dependencies() {
     m2_search=.
     m2_rest=$M2LIB
-    while [ -n "$m2_rest" ]; do
-        m2_dir=${m2_rest%%:*}
-        case $m2_rest in
-            *:*) m2_rest=${m2_rest#*:} ;;
-            *) m2_rest= ;;
-        esac
+    while m2_next_lib_folder; do
         if [ -n "$m2_dir" ]; then
             m2_path "$m2_dir"
             m2_search="$m2_search:$M2_PATH"
@@ -251,12 +257,7 @@ m2_take_listing() {
     m2_handover=.$1.m2dep
     [ -f "$m2_handover" ] && [ "$m2_handover" -nt "$2" ] && [ "$m2_handover" -nt . ] || return 1
     m2_rest=$M2LIB
-    while [ -n "$m2_rest" ]; do
-        m2_dir=${m2_rest%%:*}
-        case $m2_rest in
-            *:*) m2_rest=${m2_rest#*:} ;;
-            *) m2_rest= ;;
-        esac
+    while m2_next_lib_folder; do
         if [ -n "$m2_dir" ] && [ ! "$m2_handover" -nt "$m2_dir" ]; then
             return 1
         fi
