@@ -4,9 +4,10 @@
 # ENVIRON holds M2_SOURCE, the source; M2_SEARCH, the folders searched for the user's modules in
 # order, separated by ":" ("." first, the source's own, then those of M2LIB). The first line of
 # standard input is gm2's library root, whose folders m2pim and m2log hold its PIM and Logitech
-# library, m2iso its ISO one: gm2 prints it while awk starts. The extension's letter case of the source is looked up first for the other modules too (HOLA.MOD
-# reads COSA.DEF), then the lower-case one. Files are found by opening them, no folder is listed;
-# a folder named like an imported module or its object ("X.mod/") makes awk stop with a read error.
+# library, m2iso its ISO one: gm2 prints it while awk starts. The extension's letter case of the
+# source is looked up first for the other modules too (HOLA.MOD reads COSA.DEF), then the
+# lower-case one. Files are found by opening them, no folder is listed; a folder named like an
+# imported module or its object ("X.mod/") makes awk stop with a read error.
 #
 # gm2's own modules reach gm2 through its library options, in the order of the dialect, never
 # through a folder of M2LIB: a folder inside gm2's library root is searched for nothing, and a
