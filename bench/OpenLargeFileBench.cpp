@@ -4,10 +4,10 @@
 // reading it.
 #include "BenchTiming.h"
 #include "core/Diagnostic.h"
+#include "core/PaneText.h"
 #include "core/RegularFile.h"
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentFile.h"
-#include "editor/DocumentText.h"
 #include "editor/Modula2Lexer.h"
 #include "Gm2Sources.h"
 #include "ui/CapturePane.h"
@@ -236,26 +236,21 @@ struct PaintCounter : QObject {
 };
 
 // The pane's own share, the floor under the whole: the capture's pieces,
-// converted beforehand, added to a shown pane on this thread alone, the pane
-// painting after each; prints as captureIntoPane does.
-int insertConverted(MessagesPane &pane, const QString &file)
+// read and split into lines beforehand, added to a shown pane on this thread
+// alone, the pane painting after each; prints as captureIntoPane does.
+int insertRead(MessagesPane &pane, const QString &file)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::pair<std::shared_ptr<const std::string>, std::vector<zelkated::PaneText::Line>>> pieces;
     if (!zelkated::readRegularFileByLines(QFile::encodeName(file).toStdString(), 1 << 20,
-                                          [&pieces](std::string_view piece) {
-                                              pieces.push_back(zelkated::editorTextFromFile(piece).utf8);
+                                          [&pieces](std::string_view bytes) {
+                                              auto piece = std::make_shared<const std::string>(bytes);
+                                              pieces.emplace_back(piece, zelkated::PaneText::captureLines(*piece));
                                           }))
         return 1;
-    std::size_t bytes = 0;
-    for (const std::string &piece : pieces)
-        bytes += piece.size() + 1;
     const auto begin = std::chrono::steady_clock::now();
     const double cpuBegin = cpuSeconds();
-    pane.reserve(qint64(bytes));
-    for (const std::string &piece : pieces) {
-        if (&piece != &pieces.front())
-            pane.appendUtf8("\n");
-        pane.appendUtf8(piece);
+    for (auto &[piece, lines] : pieces) {
+        pane.appendCapture(std::move(piece), std::move(lines));
         QApplication::processEvents();
     }
     pane.viewport()->repaint();
@@ -265,7 +260,7 @@ int insertConverted(MessagesPane &pane, const QString &file)
 }
 
 // The child's work for the pane: reads the capture whole ("read"), brings it
-// into a shown messages pane ("pane"), or only adds it there once converted
+// into a shown messages pane ("pane"), or only adds it there once read
 // ("insert"); prints seconds, processor seconds and peak MB, and for the pane
 // how often it painted meanwhile.
 int captureIntoPane(const QString &how, const QString &file)
@@ -286,7 +281,7 @@ int captureIntoPane(const QString &how, const QString &file)
         return 1;
     QApplication::processEvents();
     if (how == "insert")
-        return insertConverted(pane, file);
+        return insertRead(pane, file);
     PaintCounter paints;
     pane.viewport()->installEventFilter(&paints);
     const auto begin = std::chrono::steady_clock::now();
@@ -322,7 +317,7 @@ int comparePane()
             return 1;
         }
         std::printf("round %d: read %.3f s (cpu %.3f s) %.0f MB, pane %.3f s (cpu %.3f s) %.0f MB, "
-                    "adding the converted text alone %.3f s\n",
+                    "adding the read pieces alone %.3f s\n",
                     round + 1, (*read)[0], (*read)[1], (*read)[2], (*pane)[0], (*pane)[1], (*pane)[2], (*insert)[0]);
         timeRatios.push_back((*pane)[0] / (*read)[0]);
         cpuRatios.push_back((*pane)[1] / (*read)[1]);
@@ -336,7 +331,7 @@ int comparePane()
     // What the pane's own taking of the text costs, which no reading or
     // converting ahead of it can hide.
     const Spread floor = spread(insertRatios);
-    std::printf("the pane adding the converted text alone, time ratio: min %.2f, median %.2f, max %.2f\n", floor.min,
+    std::printf("the pane adding the read pieces alone, time ratio: min %.2f, median %.2f, max %.2f\n", floor.min,
                 floor.median, floor.max);
     return 0;
 }

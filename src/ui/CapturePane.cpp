@@ -2,15 +2,20 @@
 #include "ui/CapturePane.h"
 
 #include "core/Diagnostic.h"
+#include "core/PaneText.h"
 #include "core/RegularFile.h"
-#include "editor/DocumentText.h"
 #include "ui/BusyWait.h"
 #include "ui/MessagesPane.h"
 
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSemaphore>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 using namespace zelkated;
@@ -20,46 +25,95 @@ namespace {
 // The capture is shown as it is read, a piece of whole lines at a time: a
 // compiler can write hundreds of megabytes.
 constexpr std::size_t CapturePieceBytes = 1 << 20;
-// Pieces converted but not yet in the pane: the worker reads, converts and
-// reads diagnostics this far ahead of the pane, on the other core, and no
-// further, so that memory holds no more of the capture than these.
-constexpr int PiecesAhead = 2;
+
+using Piece = std::shared_ptr<const std::string>;
+
+// The pieces read, in order, for the thread that reads their diagnostics.
+// The pane holds every piece anyway, so the queue costs no memory of its own.
+class PieceQueue
+{
+public:
+    void push(Piece piece)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_pieces.push_back(std::move(piece));
+        }
+        m_changed.notify_one();
+    }
+    void close()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_changed.notify_one();
+    }
+    // The next piece; none once the queue is closed and empty.
+    Piece pop()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_closed || !m_pieces.empty(); });
+        if (m_pieces.empty())
+            return nullptr;
+        Piece piece = std::move(m_pieces.front());
+        m_pieces.pop_front();
+        return piece;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Piece> m_pieces;
+    bool m_closed = false;
+};
 
 } // namespace
 
 bool appendCapture(MessagesPane *pane, const std::string &capturePath, DiagnosticReader &diagnostics)
 {
-    // Room for the whole capture at once: a letter outside ASCII takes two
-    // or three bytes in the pane, and the toolchains' messages hold few; a
-    // capture with more than one in 32 makes the pane grow once again.
-    const qint64 bytes = QFileInfo(QFile::decodeName(capturePath.c_str())).size();
-    pane->reserve(bytes + bytes / 32);
-    // Each piece ends with its last line's break, which opens no line of its
-    // own: the pane takes it before the next piece, as the whole text in one
-    // would be, and an empty pane takes the first piece in its first line.
-    bool breakOwed = pane->length() > 0;
-    QSemaphore room(PiecesAhead);
     bool read = false;
-    // Read and decoded on the worker, added on the window's thread; the
-    // window paints between the pieces and still takes no input.
+    // Three hands at once: the worker reads the pieces and finds their
+    // lines, a thread of its own reads their diagnostics, and the window's
+    // thread adds them to the pane and paints, taking no input.
     waitWhileBusy([&] {
+        PieceQueue forDiagnostics;
+        std::exception_ptr diagnosticsFailed;
+        std::thread diagnosticsReader([&] {
+            try {
+                while (const Piece piece = forDiagnostics.pop())
+                    diagnostics.add(*piece);
+            } catch (...) {
+                diagnosticsFailed = std::current_exception();
+            }
+        });
+        QSemaphore taken;
+        int handed = 0;
         // However the reading ends, the wait ends only once the pane has
-        // taken every piece handed to it.
-        const auto allTaken = qScopeGuard([&room] { room.acquire(PiecesAhead); });
-        read = readRegularFileByLines(capturePath, CapturePieceBytes, [&](std::string_view piece) {
-            std::string lines = editorTextFromFile(piece).utf8;
-            room.acquire();
+        // taken every piece handed to it and every diagnostic is read.
+        const auto finished = qScopeGuard([&] {
+            forDiagnostics.close();
+            if (diagnosticsReader.joinable())
+                diagnosticsReader.join();
+            taken.acquire(handed);
+        });
+        read = readRegularFileByLines(capturePath, CapturePieceBytes, [&](std::string_view bytes) {
+            auto piece = std::make_shared<const std::string>(bytes);
+            std::vector<PaneText::Line> lines = PaneText::captureLines(*piece);
+            forDiagnostics.push(piece);
+            ++handed;
             QMetaObject::invokeMethod(
                 pane,
-                [pane, &room, &breakOwed, lines = std::move(lines)] {
-                    if (std::exchange(breakOwed, true))
-                        pane->appendUtf8("\n");
-                    pane->appendUtf8(lines);
-                    room.release();
+                [pane, &taken, piece = std::move(piece), lines = std::move(lines)]() mutable {
+                    pane->appendCapture(std::move(piece), std::move(lines));
+                    taken.release();
                 },
                 Qt::QueuedConnection);
-            diagnostics.add(piece);
         });
+        forDiagnostics.close();
+        diagnosticsReader.join();
+        if (diagnosticsFailed)
+            std::rethrow_exception(diagnosticsFailed);
     });
     return read;
 }

@@ -1,145 +1,628 @@
 // The messages pane: the toolchain's output, one line per output line, with the message gone to highlighted.
 #include "ui/MessagesPane.h"
 
-#include "editor/QuietChangeNotices.h"
+#include "core/Text1252.h"
 
-#include <QEvent>
-#include <QMouseEvent>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+using zelkated::PaneText;
 
 namespace {
 
-// The marker that paints the highlighted line's background, and the
-// indicator that paints its text.
-constexpr int HighlightMarker = 0;
-constexpr int HighlightIndicator = 8;
+// Room between the pane's left edge and its text.
+constexpr int LeftMargin = 2;
+constexpr int TabColumns = 8;
+
+// Every 1252 byte stands for one character of the Basic Multilingual Plane.
+const std::array<char16_t, 256> &charactersOf1252()
+{
+    static const auto table = [] {
+        std::array<char16_t, 256> characters{};
+        for (int byte = 0; byte < 256; ++byte)
+            characters[std::size_t(byte)] = char16_t(zelkated::codePointOf1252(static_cast<unsigned char>(byte)));
+        return characters;
+    }();
+    return table;
+}
+
+// What a double-click takes together: a run of letters, digits and
+// underscores, a run of blanks, or a run of other signs.
+int characterClass(QChar c)
+{
+    if (c.isLetterOrNumber() || c == u'_')
+        return 0;
+    return c.isSpace() ? 1 : 2;
+}
+
+// A line break as the pane keeps it: LF alone.
+QString withLineFeeds(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
 
 } // namespace
 
 MessagesPane::MessagesPane(QWidget *parent)
-    : QsciScintilla(parent)
+    : QAbstractScrollArea(parent)
 {
-    // Without a byte of style per byte of text, a document costs its bytes
-    // and its line starts.
-    const long document = SendScintilla(SCI_CREATEDOCUMENT, 0L, long(SC_DOCUMENTOPTION_STYLES_NONE));
-    SendScintilla(SCI_SETDOCPOINTER, 0L, document);
-    SendScintilla(SCI_RELEASEDOCUMENT, 0L, document);
-    setUtf8(true);
-    setWrapMode(WrapNone);
-    // The horizontal scroll bar follows the longest line shown so far.
-    SendScintilla(SCI_SETSCROLLWIDTH, 1L);
-    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
-    setMarginWidth(1, 0);
-    // The shown lines keep their layout while a build adds lines below
-    // them, so that painting meanwhile does not measure them over again.
-    SendScintilla(SCI_SETLAYOUTCACHE, long(SC_CACHE_PAGE));
-    markerDefine(Background, HighlightMarker);
-    SendScintilla(SCI_INDICSETSTYLE, HighlightIndicator, long(INDIC_TEXTFORE));
-    applyPalette();
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(false);
+    updateScrollBars();
 }
 
-void MessagesPane::applyPalette()
-{
-    // The window's font and colours, as its other text boxes have them.
-    QsciScintilla::setFont(font());
-    setPaper(palette().color(QPalette::Base));
-    setColor(palette().color(QPalette::Text));
-    setSelectionBackgroundColor(palette().color(QPalette::Highlight));
-    setSelectionForegroundColor(palette().color(QPalette::HighlightedText));
-    setMarkerBackgroundColor(palette().color(QPalette::Highlight), HighlightMarker);
-    SendScintilla(SCI_INDICSETFORE, HighlightIndicator, palette().color(QPalette::HighlightedText));
-}
-
-void MessagesPane::changeEvent(QEvent *event)
-{
-    QsciScintilla::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
-        applyPalette();
-}
-
-// What a build adds or takes away is not the user's edit: it is not undone,
-// and it is not announced change by change (each announcement counts the
-// characters from the start of the text, which made adding lines cost as
-// much as all the lines before them).
-void MessagesPane::appendUtf8(std::string_view utf8)
-{
-    const QuietChangeNotices quiet(this);
-    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
-    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-}
-
-void MessagesPane::reserve(qint64 bytes)
-{
-    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(length() + std::max<qint64>(bytes, 0)));
-}
+// What a build adds or takes away is not the user's edit: it is not undone.
 
 void MessagesPane::appendLines(const QString &lines)
 {
-    if (length() > 0)
-        appendUtf8("\n");
-    const QByteArray utf8 = lines.toUtf8();
-    appendUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    std::vector<QByteArray> utf8;
+    for (const QString &line : lines.split(u'\n'))
+        utf8.push_back(line.toUtf8());
+    std::vector<std::string_view> views;
+    for (const QByteArray &line : utf8)
+        views.emplace_back(line.constData(), std::size_t(line.size()));
+    m_text.appendUtf8Lines(views);
+    textChanged();
+}
+
+void MessagesPane::appendCapture(std::shared_ptr<const std::string> piece, std::vector<PaneText::Line> lines)
+{
+    m_text.appendCapture(std::move(piece), std::move(lines));
+    textChanged();
+}
+
+void MessagesPane::setText(const QString &text)
+{
+    clear();
+    if (!text.isEmpty())
+        appendLines(text);
 }
 
 void MessagesPane::clear()
 {
-    const QuietChangeNotices quiet(this);
-    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-    SendScintilla(SCI_CLEARALL);
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
-    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    m_text.clear();
+    m_caret = m_anchor = Place();
+    m_highlighted = -1;
+    m_undo.clear();
+    m_redo.clear();
+    m_widest = 0;
+    horizontalScrollBar()->setValue(0);
+    textChanged();
 }
 
 int MessagesPane::lineCount() const
 {
-    return length() > 0 ? lines() : 0;
+    return int(m_text.lineCount());
+}
+
+QString MessagesPane::lineString(int line) const
+{
+    const PaneText::Line &stored = m_text.line(std::size_t(line));
+    const std::string_view bytes = m_text.bytes(stored);
+    if (m_text.encoding(stored) == PaneText::Encoding::Utf8)
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+    const auto &characters = charactersOf1252();
+    QChar *out = text.data();
+    for (const char byte : bytes)
+        *out++ = QChar(characters[static_cast<unsigned char>(byte)]);
+    return text;
 }
 
 QString MessagesPane::lineText(int line) const
 {
-    QString text = QsciScintilla::text(line);
-    while (text.endsWith('\n') || text.endsWith('\r'))
-        text.chop(1);
+    return line >= 0 && line < lineCount() ? lineString(line) : QString();
+}
+
+QString MessagesPane::text() const
+{
+    QStringList lines;
+    for (int line = 0; line < lineCount(); ++line)
+        lines << lineString(line);
+    return lines.join(u'\n');
+}
+
+bool MessagesPane::hasSelectedText() const
+{
+    return m_caret != m_anchor;
+}
+
+QString MessagesPane::selectedText() const
+{
+    const Place from = selectionStart();
+    const Place to = selectionEnd();
+    QString text;
+    for (int line = from.line; line <= to.line; ++line) {
+        const QString whole = lineString(line);
+        const int start = line == from.line ? from.column : 0;
+        const int end = line == to.line ? to.column : int(whole.size());
+        text += whole.mid(start, end - start);
+        if (line < to.line)
+            text += u'\n';
+    }
     return text;
 }
 
 void MessagesPane::highlightLine(int line)
 {
-    markerDeleteAll(HighlightMarker);
-    SendScintilla(SCI_SETINDICATORCURRENT, HighlightIndicator);
-    SendScintilla(SCI_INDICATORCLEARRANGE, 0L, long(length()));
-    if (line < 0 || line >= lineCount())
-        return;
-    markerAdd(line, HighlightMarker);
-    const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
-    SendScintilla(SCI_INDICATORFILLRANGE, start, SendScintilla(SCI_GETLINEENDPOSITION, line) - start);
-    setCursorPosition(line, 0);
-    ensureLineVisible(line);
+    m_highlighted = line >= 0 && line < lineCount() ? line : -1;
+    if (m_highlighted >= 0) {
+        m_caret = m_anchor = Place{line, 0};
+        ensureVisible(m_caret);
+    }
+    viewport()->update();
 }
 
 int MessagesPane::highlightedLine() const
 {
-    return int(SendScintilla(SCI_MARKERNEXT, 0L, long(1 << HighlightMarker)));
+    return m_highlighted;
 }
 
-bool MessagesPane::focusNextPrevChild(bool next)
+int MessagesPane::firstVisibleLine() const
 {
-    return QAbstractScrollArea::focusNextPrevChild(next);
+    return verticalScrollBar()->value();
 }
 
-void MessagesPane::mouseDoubleClickEvent(QMouseEvent *event)
+void MessagesPane::setFirstVisibleLine(int line)
 {
-    QsciScintilla::mouseDoubleClickEvent(event);
+    verticalScrollBar()->setValue(line);
+}
+
+int MessagesPane::linesOnScreen() const
+{
+    return std::max(1, viewport()->height() / lineHeight());
+}
+
+int MessagesPane::lineAt(const QPoint &point) const
+{
+    if (point.y() < 0 || !viewport()->rect().contains(point))
+        return -1;
+    const int line = firstVisibleLine() + point.y() / lineHeight();
+    return line < lineCount() ? line : -1;
+}
+
+QRect MessagesPane::lineRect(int line) const
+{
+    return QRect(0, (line - firstVisibleLine()) * lineHeight(), viewport()->width(), lineHeight());
+}
+
+int MessagesPane::lineHeight() const
+{
+    return std::max(1, fontMetrics().lineSpacing());
+}
+
+int MessagesPane::textLeft() const
+{
+    return LeftMargin - horizontalScrollBar()->value();
+}
+
+void MessagesPane::layOut(QTextLayout &layout) const
+{
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(TabColumns * fontMetrics().horizontalAdvance(u' '));
+    layout.setTextOption(option);
+    layout.setFont(font());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+}
+
+void MessagesPane::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    const QPalette colours = palette();
+    painter.fillRect(viewport()->rect(), colours.base());
+    painter.setPen(colours.text().color());
+    const Place from = selectionStart();
+    const Place to = selectionEnd();
+    const int last = std::min(int(m_text.size()) - 1, firstVisibleLine() + viewport()->height() / lineHeight());
+    int widest = m_widest;
+    for (int line = firstVisibleLine(); line <= last; ++line) {
+        const QRect row = lineRect(line);
+        QTextLayout layout(lineString(line));
+        layOut(layout);
+        const int length = int(layout.text().size());
+        widest = std::max(widest, int(std::ceil(layout.lineAt(0).naturalTextWidth())));
+        QList<QTextLayout::FormatRange> formats;
+        if (line == m_highlighted) {
+            painter.fillRect(row, colours.highlight());
+            QTextLayout::FormatRange whole{0, length, {}};
+            whole.format.setForeground(colours.highlightedText());
+            formats << whole;
+        }
+        if (from != to && line >= from.line && line <= to.line) {
+            const int start = line == from.line ? from.column : 0;
+            const int end = line == to.line ? to.column : length;
+            QTextLayout::FormatRange selected{start, end - start, {}};
+            selected.format.setBackground(colours.highlight());
+            selected.format.setForeground(colours.highlightedText());
+            formats << selected;
+            // A selected line break shows as a space's width after the text.
+            if (line < to.line) {
+                const int x = textLeft() + int(layout.lineAt(0).naturalTextWidth());
+                painter.fillRect(QRect(x, row.y(), fontMetrics().horizontalAdvance(u' '), row.height()),
+                                 colours.highlight());
+            }
+        }
+        const QPointF origin(textLeft(), row.y());
+        layout.draw(&painter, origin, formats);
+        if (line == m_caret.line && m_caretShown && hasFocus())
+            layout.drawCursor(&painter, origin, m_caret.column);
+    }
+    if (widest != m_widest) {
+        m_widest = widest;
+        updateScrollBars();
+    }
+}
+
+void MessagesPane::updateScrollBars()
+{
+    QScrollBar *vertical = verticalScrollBar();
+    vertical->setRange(0, std::max(0, int(m_text.size()) - linesOnScreen()));
+    vertical->setPageStep(linesOnScreen());
+    vertical->setSingleStep(1);
+    QScrollBar *horizontal = horizontalScrollBar();
+    horizontal->setRange(0, std::max(0, m_widest + 2 * LeftMargin - viewport()->width()));
+    horizontal->setPageStep(viewport()->width());
+    horizontal->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+}
+
+void MessagesPane::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void MessagesPane::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void MessagesPane::textChanged()
+{
+    m_caret = clamped(m_caret);
+    m_anchor = clamped(m_anchor);
+    if (m_highlighted >= lineCount())
+        m_highlighted = -1;
+    updateScrollBars();
+    viewport()->update();
+}
+
+MessagesPane::Place MessagesPane::clamped(Place place) const
+{
+    place.line = std::clamp(place.line, 0, int(m_text.size()) - 1);
+    place.column = std::clamp(place.column, 0, int(lineString(place.line).size()));
+    return place;
+}
+
+MessagesPane::Place MessagesPane::placeAt(const QPoint &point) const
+{
+    const int row = point.y() >= 0 ? point.y() / lineHeight() : -1;
+    const int line = std::clamp(firstVisibleLine() + row, 0, int(m_text.size()) - 1);
+    QTextLayout layout(lineString(line));
+    layOut(layout);
+    return Place{line, layout.lineAt(0).xToCursor(point.x() - textLeft())};
+}
+
+void MessagesPane::ensureVisible(Place place)
+{
+    QScrollBar *vertical = verticalScrollBar();
+    if (place.line < vertical->value())
+        vertical->setValue(place.line);
+    else if (place.line >= vertical->value() + linesOnScreen())
+        vertical->setValue(place.line - linesOnScreen() + 1);
+    QTextLayout layout(lineString(place.line));
+    layOut(layout);
+    const int x = int(layout.lineAt(0).cursorToX(place.column));
+    QScrollBar *horizontal = horizontalScrollBar();
+    // The caret's line may be wider than any line seen so far.
+    m_widest = std::max(m_widest, int(std::ceil(layout.lineAt(0).naturalTextWidth())));
+    updateScrollBars();
+    const int room = viewport()->width() - 2 * LeftMargin;
+    if (x < horizontal->value())
+        horizontal->setValue(x);
+    else if (x > horizontal->value() + room)
+        horizontal->setValue(x - room);
+}
+
+void MessagesPane::moveCaret(Place to, bool select)
+{
+    m_caret = clamped(to);
+    if (!select)
+        m_anchor = m_caret;
+    ensureVisible(m_caret);
+    restartBlink();
+    viewport()->update();
+}
+
+// The place one character or word before (direction -1) or after (+1),
+// going over line breaks.
+MessagesPane::Place MessagesPane::neighbour(Place from, int direction, bool byWord) const
+{
+    QTextLayout layout(lineString(from.line));
+    const int length = int(layout.text().size());
+    if (direction < 0 && from.column == 0)
+        return from.line > 0 ? Place{from.line - 1, int(lineString(from.line - 1).size())} : from;
+    if (direction > 0 && from.column >= length)
+        return from.line + 1 < int(m_text.size()) ? Place{from.line + 1, 0} : from;
+    const auto mode = byWord ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
+    layOut(layout);
+    return Place{from.line, direction < 0 ? layout.previousCursorPosition(from.column, mode)
+                                          : layout.nextCursorPosition(from.column, mode)};
+}
+
+bool MessagesPane::moveByKey(QKeyEvent *event)
+{
+    struct Motion {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+    };
+    static const Motion motions[] = {
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar},
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument},
+    };
+    for (const Motion &motion : motions) {
+        const bool select = event->matches(motion.select);
+        if (!select && !event->matches(motion.move))
+            continue;
+        Place to = m_caret;
+        switch (motion.move) {
+        case QKeySequence::MoveToPreviousChar:
+        case QKeySequence::MoveToNextChar: {
+            const int direction = motion.move == QKeySequence::MoveToNextChar ? 1 : -1;
+            // Without Shift, a selection collapses to its own end.
+            if (!select && hasSelectedText())
+                to = direction > 0 ? selectionEnd() : selectionStart();
+            else
+                to = neighbour(m_caret, direction, false);
+            break;
+        }
+        case QKeySequence::MoveToPreviousWord:
+            to = neighbour(m_caret, -1, true);
+            break;
+        case QKeySequence::MoveToNextWord:
+            to = neighbour(m_caret, 1, true);
+            break;
+        case QKeySequence::MoveToPreviousLine:
+            to.line -= 1;
+            break;
+        case QKeySequence::MoveToNextLine:
+            to.line += 1;
+            break;
+        case QKeySequence::MoveToPreviousPage:
+            to.line -= linesOnScreen();
+            break;
+        case QKeySequence::MoveToNextPage:
+            to.line += linesOnScreen();
+            break;
+        case QKeySequence::MoveToStartOfLine:
+            to.column = 0;
+            break;
+        case QKeySequence::MoveToEndOfLine:
+            to.column = int(lineString(m_caret.line).size());
+            break;
+        case QKeySequence::MoveToStartOfDocument:
+            to = Place();
+            break;
+        default:
+            to = Place{int(m_text.size()) - 1, int(lineString(int(m_text.size()) - 1).size())};
+            break;
+        }
+        moveCaret(to, select);
+        return true;
+    }
+    return false;
+}
+
+bool MessagesPane::editByKey(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::SelectAll)) {
+        m_anchor = Place();
+        moveCaret(Place{int(m_text.size()) - 1, int(lineString(int(m_text.size()) - 1).size())}, true);
+    } else if (event->matches(QKeySequence::Copy)) {
+        copy();
+    } else if (event->matches(QKeySequence::Cut)) {
+        copy();
+        replaceSelection(QString());
+    } else if (event->matches(QKeySequence::Paste)) {
+        replaceSelection(withLineFeeds(QGuiApplication::clipboard()->text()));
+    } else if (event->matches(QKeySequence::Undo)) {
+        undoOrRedo(m_undo, m_redo);
+    } else if (event->matches(QKeySequence::Redo)) {
+        undoOrRedo(m_redo, m_undo);
+    } else if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+        if (!hasSelectedText())
+            m_anchor = neighbour(m_caret, event->key() == Qt::Key_Delete ? 1 : -1, false);
+        replaceSelection(QString());
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        replaceSelection(QStringLiteral("\n"));
+    } else {
+        const QString typed = event->text();
+        const bool printable = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) {
+            return c.isPrint() || c == u'\t';
+        });
+        if (!printable || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        replaceSelection(typed);
+    }
+    return true;
+}
+
+void MessagesPane::keyPressEvent(QKeyEvent *event)
+{
+    if (moveByKey(event) || editByKey(event))
+        event->accept();
+    else
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+void MessagesPane::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty())
+        replaceSelection(withLineFeeds(event->commitString()));
+    event->accept();
+}
+
+QVariant MessagesPane::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle || query == Qt::ImAnchorRectangle) {
+        QTextLayout layout(lineString(m_caret.line));
+        layOut(layout);
+        const int x = textLeft() + int(layout.lineAt(0).cursorToX(m_caret.column));
+        const QRect row = lineRect(m_caret.line);
+        return QRect(viewport()->mapToParent(QPoint(x, row.y())), QSize(1, row.height()));
+    }
+    return QAbstractScrollArea::inputMethodQuery(query);
+}
+
+void MessagesPane::replaceSelection(const QString &text)
+{
+    const Place from = selectionStart();
+    const Place to = selectionEnd();
+    if (from == to && text.isEmpty())
+        return;
+    const QString before = lineString(from.line).left(from.column);
+    const QString after = lineString(to.line).mid(to.column);
+    const QStringList parts = (before + text + after).split(u'\n');
+    std::vector<PaneText::Line> lines;
+    for (const QString &part : parts) {
+        const QByteArray utf8 = part.toUtf8();
+        lines.push_back(m_text.storeUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+    }
+    Edit edit{std::size_t(from.line), lines.size(), {}, m_caret, m_anchor};
+    edit.taken = m_text.replaceLines(std::size_t(from.line), std::size_t(to.line - from.line + 1), std::move(lines));
+    m_undo.push_back(std::move(edit));
+    m_redo.clear();
+    const Place caret{from.line + int(parts.size()) - 1, int(parts.back().size() - after.size())};
+    textChanged();
+    moveCaret(caret, false);
+}
+
+void MessagesPane::undoOrRedo(std::vector<Edit> &from, std::vector<Edit> &to)
+{
+    if (from.empty())
+        return;
+    Edit edit = std::move(from.back());
+    from.pop_back();
+    const std::size_t restored = edit.taken.size();
+    Edit reverse{edit.first, restored, m_text.replaceLines(edit.first, edit.count, std::move(edit.taken)), m_caret,
+                 m_anchor};
+    to.push_back(std::move(reverse));
+    textChanged();
+    m_anchor = clamped(edit.anchor);
+    moveCaret(edit.caret, true);
+}
+
+void MessagesPane::copy() const
+{
+    if (hasSelectedText())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void MessagesPane::selectWordAt(Place place)
+{
+    const QString line = lineString(place.line);
+    if (line.isEmpty())
+        return;
+    const int at = std::min(place.column, int(line.size()) - 1);
+    const int kind = characterClass(line[at]);
+    int start = at;
+    int end = at + 1;
+    while (start > 0 && characterClass(line[start - 1]) == kind)
+        --start;
+    while (end < line.size() && characterClass(line[end]) == kind)
+        ++end;
+    m_anchor = Place{place.line, start};
+    moveCaret(Place{place.line, end}, true);
+}
+
+void MessagesPane::mousePressEvent(QMouseEvent *event)
+{
     if (event->button() != Qt::LeftButton)
         return;
-    const QPoint at = event->position().toPoint();
-    const long position = SendScintilla(SCI_POSITIONFROMPOINTCLOSE, at.x(), long(at.y()));
-    if (position < 0)
-        return;
-    const long start = SendScintilla(SCI_WORDSTARTPOSITION, static_cast<unsigned long>(position), 1L);
-    const long end = SendScintilla(SCI_WORDENDPOSITION, static_cast<unsigned long>(position), 1L);
-    if (start < end)
-        SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), end);
+    moveCaret(placeAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+}
+
+void MessagesPane::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        moveCaret(placeAt(event->position().toPoint()), true);
+}
+
+// A double-click selects the word under the mouse, whatever the time since
+// the click before it.
+void MessagesPane::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        selectWordAt(placeAt(event->position().toPoint()));
+}
+
+void MessagesPane::restartBlink()
+{
+    m_caretShown = true;
+    const int interval = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+    if (hasFocus() && interval > 0)
+        m_blink.start(interval, this);
+    else
+        m_blink.stop();
+}
+
+void MessagesPane::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+    viewport()->update();
+}
+
+void MessagesPane::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    m_blink.stop();
+    viewport()->update();
+}
+
+void MessagesPane::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_blink.timerId())
+        return QAbstractScrollArea::timerEvent(event);
+    m_caretShown = !m_caretShown;
+    viewport()->update(lineRect(m_caret.line));
+}
+
+void MessagesPane::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_widest = 0;
+        updateScrollBars();
+    }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        viewport()->update();
 }

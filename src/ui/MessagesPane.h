@@ -1,14 +1,25 @@
 // The messages pane: the toolchain's output, one line per output line, with the message gone to highlighted.
 #pragma once
 
-#include <Qsci/qsciscintilla.h>
+#include "core/PaneText.h"
 
-#include <string_view>
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
 
-// A plain Scintilla view: no lexer, no styles kept per byte, no undo of what
-// a build added, so that hundreds of megabytes of output cost little more
-// than their bytes. The user may still type in it, as in any text box.
-class MessagesPane : public QsciScintilla
+#include <compare>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTextLayout;
+
+// A text box of its own over PaneText: a capture's lines are shown from the
+// bytes read, never copied into a text widget's buffer, so hundreds of
+// megabytes of output cost little more than their bytes and are taken as
+// fast as they are read. Only the lines in view are laid out. The user may
+// type in it, select, copy, cut, paste and undo, as in any text box; what a
+// build adds is not undone. Lines never wrap.
+class MessagesPane : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
@@ -17,16 +28,20 @@ public:
     // Adds lines joined by LF, with no break after the last, below the
     // pane's lines; an empty pane takes them from its first line.
     void appendLines(const QString &lines);
-    // Adds UTF-8 text at the pane's end as it is, each LF breaking a line.
-    void appendUtf8(std::string_view utf8);
-    // Room for about bytes more text, taken at once, so that a long output
-    // is not copied over and over as the pane's buffer grows.
-    void reserve(qint64 bytes);
-    void clear() override;
+    // Adds a piece of a capture, its lines as PaneText::captureLines finds
+    // them, the same way.
+    void appendCapture(std::shared_ptr<const std::string> piece, std::vector<zelkated::PaneText::Line> lines);
+    void setText(const QString &text);
+    void clear();
 
     // The pane's lines: none while it holds no text.
     int lineCount() const;
     QString lineText(int line) const;
+    // The lines joined by LF.
+    QString text() const;
+
+    bool hasSelectedText() const;
+    QString selectedText() const;
 
     // Marks one line across the whole width, in the selection's colours,
     // puts the caret at its start and brings it into view; -1 takes the
@@ -35,14 +50,83 @@ public:
     // The highlighted line; -1 when none is.
     int highlightedLine() const;
 
+    int firstVisibleLine() const;
+    void setFirstVisibleLine(int line);
+    // Whole lines the pane has room for.
+    int linesOnScreen() const;
+    // The line shown at a point of the viewport; -1 where no line is.
+    int lineAt(const QPoint &point) const;
+    // Where a line is drawn in the viewport, across its whole width.
+    QRect lineRect(int line) const;
+
 protected:
-    // Tab leaves the pane, as in the window's other text boxes.
-    bool focusNextPrevChild(bool next) override;
-    // A double-click selects the word under the mouse, whatever the time
-    // since the click before it.
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    void applyPalette();
+    // A place between characters: a line, and a column in UTF-16 units of
+    // the line's text.
+    struct Place {
+        int line = 0;
+        int column = 0;
+        auto operator<=>(const Place &) const = default;
+    };
+    // One user edit, as it can be undone: count lines from first stand
+    // where the lines taken were.
+    struct Edit {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        std::vector<zelkated::PaneText::Line> taken;
+        Place caret;
+        Place anchor;
+    };
+
+    QString lineString(int line) const;
+    // The line's text laid out on one line at the pane's origin.
+    void layOut(QTextLayout &layout) const;
+    int lineHeight() const;
+    int textLeft() const;
+    Place placeAt(const QPoint &point) const;
+    Place clamped(Place place) const;
+    Place selectionStart() const { return std::min(m_caret, m_anchor); }
+    Place selectionEnd() const { return std::max(m_caret, m_anchor); }
+
+    void moveCaret(Place to, bool select);
+    bool moveByKey(QKeyEvent *event);
+    bool editByKey(QKeyEvent *event);
+    Place neighbour(Place from, int direction, bool byWord) const;
+    void selectWordAt(Place place);
+
+    // Puts text, with LF between its lines, in place of the selection.
+    void replaceSelection(const QString &text);
+    void undoOrRedo(std::vector<Edit> &from, std::vector<Edit> &to);
+    void copy() const;
+
+    void textChanged();
+    void updateScrollBars();
+    void ensureVisible(Place place);
+    void restartBlink();
+
+    zelkated::PaneText m_text;
+    Place m_caret;
+    Place m_anchor;
+    int m_highlighted = -1;
+    std::vector<Edit> m_undo;
+    std::vector<Edit> m_redo;
+    // The widest line laid out since the text was last cleared: the
+    // horizontal scroll bar follows it, as no line is measured unseen.
+    int m_widest = 0;
+    QBasicTimer m_blink;
+    bool m_caretShown = false;
 };

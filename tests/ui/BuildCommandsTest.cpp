@@ -167,11 +167,8 @@ protected:
     void doubleClickPaneLine(int line)
     {
         MessagesPane *pane = window->memMensajes;
-        const long start = pane->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-        const QPoint place(int(pane->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, start)),
-                           int(pane->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, start)));
-        const int height = int(pane->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line));
-        QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, place + QPoint(4, height / 2));
+        const QRect row = pane->lineRect(line);
+        QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, QPoint(6, row.center().y()));
     }
 
     QTemporaryDir root;
@@ -786,7 +783,7 @@ TEST_F(BuildCommandsTest, F6AndShiftF6WalkTheDiagnosticsInThePanesOrderAcrossFil
     MessagesPane *pane = window->memMensajes;
     const auto shownInPane = [pane](int line) {
         const int first = pane->firstVisibleLine();
-        return line >= first && line < first + int(pane->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+        return line >= first && line < first + pane->linesOnScreen();
     };
     EXPECT_TRUE(shownInPane(200)) << "the first error's line is in view";
     EXPECT_FALSE(shownInPane(0));

@@ -55,8 +55,6 @@ TEST_F(MainWindowTest, OpensMaximizedAndEmpty)
 
     EXPECT_EQ(window->PageControl->count(), 0);
     EXPECT_TRUE(window->memMensajes->text().isEmpty());
-    EXPECT_FALSE(window->memMensajes->isReadOnly());
-    EXPECT_EQ(window->memMensajes->wrapMode(), QsciScintilla::WrapNone);
     EXPECT_EQ(window->memMensajes->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(window->memMensajes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(window->edFindDef->text().isEmpty());

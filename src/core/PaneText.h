@@ -1,0 +1,69 @@
+// The messages pane's text: its lines over stores of bytes that are only ever added to.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelkated {
+
+// A capture's lines stay in the pieces they were read in, as the toolchain
+// wrote them in Windows-1252, so that hundreds of megabytes of output cost
+// their bytes and a small record a line; lines typed or added by the program
+// are kept in UTF-8. Nothing once stored is changed or freed before clear(),
+// so the lines an edit took away can be put back as they were.
+//
+// Like a text box, the text always has a line: an empty text is one empty
+// line, and lineCount() then tells none.
+class PaneText
+{
+public:
+    enum class Encoding : std::uint8_t { Cp1252, Utf8 };
+
+    // A line's bytes, without its break, in one store.
+    struct Line {
+        std::uint32_t store = 0; // 0: the UTF-8 store; n: the capture's piece n - 1
+        std::uint32_t length = 0;
+        std::uint64_t offset = 0;
+    };
+
+    PaneText();
+
+    // The lines a piece of a capture holds, as offsets into the piece: split
+    // at CR LF, a lone CR and a lone LF, a final break opening no line. The
+    // piece holds no NUL. Free of the pane, so a worker can find them.
+    static std::vector<Line> captureLines(std::string_view piece);
+
+    // The lines, below the text's own; an empty text takes them from its
+    // first line. captureLines(*piece) gives the lines of a capture piece.
+    void appendCapture(std::shared_ptr<const std::string> piece, std::vector<Line> lines);
+    void appendUtf8Lines(const std::vector<std::string_view> &lines);
+
+    // No line but an empty one, and every store freed.
+    void clear();
+
+    // Lines there are to show and edit: at least one.
+    std::size_t size() const { return m_lines.size(); }
+    // Lines holding text: 0 for an empty text.
+    std::size_t lineCount() const;
+    const Line &line(std::size_t index) const { return m_lines[index]; }
+    // Valid until the next change of the text.
+    std::string_view bytes(const Line &line) const;
+    Encoding encoding(const Line &line) const { return line.store == 0 ? Encoding::Utf8 : Encoding::Cp1252; }
+
+    // A new line with these bytes, not yet in the text.
+    Line storeUtf8(std::string_view utf8);
+    // Puts lines in place of count lines from first, and gives back the
+    // lines taken away; replacing all lines with none leaves one empty line.
+    std::vector<Line> replaceLines(std::size_t first, std::size_t count, std::vector<Line> lines);
+
+private:
+    std::vector<Line> m_lines;
+    std::string m_utf8;
+    std::vector<std::shared_ptr<const std::string>> m_pieces;
+};
+
+} // namespace zelkated
