@@ -25,7 +25,7 @@ std::vector<PaneText::Line> PaneText::captureLines(std::string_view piece)
 
 std::size_t PaneText::lineCount() const
 {
-    return m_lines.size() == 1 && m_lines.front().length == 0 ? 0 : m_lines.size();
+    return m_noText ? 0 : m_lines.size();
 }
 
 void PaneText::appendCapture(std::shared_ptr<const std::string> piece, std::vector<Line> lines)
@@ -36,8 +36,7 @@ void PaneText::appendCapture(std::shared_ptr<const std::string> piece, std::vect
     const auto store = std::uint32_t(m_pieces.size());
     for (Line &line : lines)
         line.store = store;
-    if (lineCount() == 0)
-        m_lines.clear();
+    beginAppending();
     m_lines.insert(m_lines.end(), lines.begin(), lines.end());
 }
 
@@ -45,15 +44,22 @@ void PaneText::appendUtf8Lines(const std::vector<std::string_view> &lines)
 {
     if (lines.empty())
         return;
-    if (lineCount() == 0)
-        m_lines.clear();
+    beginAppending();
     for (const std::string_view line : lines)
         m_lines.push_back(storeUtf8(line));
+}
+
+void PaneText::beginAppending()
+{
+    if (m_noText)
+        m_lines.clear();
+    m_noText = false;
 }
 
 void PaneText::clear()
 {
     m_lines.assign(1, Line());
+    m_noText = true;
     m_utf8 = std::string();
     m_pieces = {};
 }
@@ -85,6 +91,7 @@ std::vector<PaneText::Line> PaneText::replaceLines(std::size_t first, std::size_
         m_lines.erase(from + std::ptrdiff_t(common), to);
     if (m_lines.empty())
         m_lines.emplace_back();
+    m_noText = m_lines.size() == 1 && m_lines.front().length == 0;
     return taken;
 }
 

@@ -17,7 +17,8 @@ namespace zelkated {
 // so the lines an edit took away can be put back as they were.
 //
 // Like a text box, the text always has a line: an empty text is one empty
-// line, and lineCount() then tells none.
+// line, and lineCount() then tells none. One empty line that was added,
+// though, is a line: a capture that opens with an empty line keeps it.
 class PaneText
 {
 public:
@@ -61,7 +62,13 @@ public:
     std::vector<Line> replaceLines(std::size_t first, std::size_t count, std::vector<Line> lines);
 
 private:
+    // Makes room for added lines: an empty text gives up its line.
+    void beginAppending();
+
     std::vector<Line> m_lines;
+    // The one empty line stands for no text: none was added since the text
+    // was cleared, or an edit took every character away.
+    bool m_noText = true;
     std::string m_utf8;
     std::vector<std::shared_ptr<const std::string>> m_pieces;
 };

@@ -1,0 +1,94 @@
+// The messages pane's text: a capture's lines found in its pieces, lines added below, edits given back for undo.
+#include "core/PaneText.h"
+
+#include <gtest/gtest.h>
+
+using namespace zelkated;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+Lines linesOf(const PaneText &text)
+{
+    Lines lines;
+    for (std::size_t i = 0; i < text.lineCount(); ++i)
+        lines.emplace_back(text.bytes(text.line(i)));
+    return lines;
+}
+
+void appendPiece(PaneText &text, const std::string &bytes)
+{
+    auto piece = std::make_shared<const std::string>(bytes);
+    text.appendCapture(piece, PaneText::captureLines(*piece));
+}
+
+} // namespace
+
+TEST(PaneText, CaptureLinesAreFoundAtEveryBreakInThePieceItself)
+{
+    struct Case { std::string piece; Lines lines; };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"\n\n", {"", ""}},
+        {"a\rb\nc\r\r\nd", {"a", "b", "c", "", "d"}},
+    };
+    for (const Case &c : cases) {
+        PaneText text;
+        appendPiece(text, c.piece);
+        EXPECT_EQ(linesOf(text), c.lines) << c.piece;
+    }
+}
+
+TEST(PaneText, AddedLinesGoBelowAndAnEmptyTextGivesUpItsLine)
+{
+    PaneText text;
+    EXPECT_EQ(text.lineCount(), 0u);
+    EXPECT_EQ(text.size(), 1u);
+
+    // A capture that opens with an empty line keeps it, whatever the piece
+    // after it.
+    appendPiece(text, "\n");
+    EXPECT_EQ(text.lineCount(), 1u);
+    appendPiece(text, "A\xF1o\r\n");
+    text.appendUtf8Lines({"Año", ""});
+    EXPECT_EQ(linesOf(text), (Lines{"", "A\xF1o", "Año", ""}));
+    EXPECT_EQ(text.encoding(text.line(1)), PaneText::Encoding::Cp1252);
+    EXPECT_EQ(text.encoding(text.line(2)), PaneText::Encoding::Utf8);
+
+    text.clear();
+    EXPECT_EQ(text.lineCount(), 0u);
+    text.appendUtf8Lines({"x"});
+    EXPECT_EQ(linesOf(text), (Lines{"x"}));
+}
+
+TEST(PaneText, ReplacedLinesComeBackAsTheyWere)
+{
+    PaneText text;
+    appendPiece(text, "uno\ndos\ntres\n");
+
+    // Fewer, more and as many lines in place of others; each edit's lines
+    // put back give the text before it.
+    struct Edit { std::size_t first, count; Lines with; Lines after; };
+    const Edit edits[] = {
+        {1, 2, {"x"}, {"uno", "x"}},
+        {0, 1, {"a", "b", "c"}, {"a", "b", "c", "dos", "tres"}},
+        {2, 1, {"z"}, {"uno", "dos", "z"}},
+    };
+    for (const Edit &edit : edits) {
+        std::vector<PaneText::Line> lines;
+        for (const std::string &line : edit.with)
+            lines.push_back(text.storeUtf8(line));
+        auto taken = text.replaceLines(edit.first, edit.count, lines);
+        EXPECT_EQ(linesOf(text), edit.after);
+        text.replaceLines(edit.first, edit.with.size(), std::move(taken));
+        EXPECT_EQ(linesOf(text), (Lines{"uno", "dos", "tres"}));
+    }
+
+    // Every character taken away is no text at all, until it comes back.
+    auto all = text.replaceLines(0, 3, {text.storeUtf8("")});
+    EXPECT_EQ(text.lineCount(), 0u);
+    text.replaceLines(0, 1, std::move(all));
+    EXPECT_EQ(text.lineCount(), 3u);
+}

@@ -1,0 +1,121 @@
+// The messages pane as a text box: typing, moving and selecting, the clipboard, undo, lines that never wrap.
+#include "ui/MessagesPane.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MessagesPaneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pane.resize(400, 132);
+        pane.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+        pane.setFocus();
+    }
+
+    void appendPiece(const std::string &bytes)
+    {
+        auto piece = std::make_shared<const std::string>(bytes);
+        pane.appendCapture(piece, zelkated::PaneText::captureLines(*piece));
+    }
+
+    void keys(const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> &presses)
+    {
+        for (const auto &[key, modifiers] : presses)
+            QTest::keyClick(&pane, key, modifiers);
+    }
+
+    MessagesPane pane;
+};
+
+} // namespace
+
+TEST_F(MessagesPaneTest, TypingEditsTheTextAndUndoTakesItBackStepByStep)
+{
+    QTest::keyClicks(&pane, "ab");
+    keys({{Qt::Key_Return, {}}, {Qt::Key_C, {}}});
+    EXPECT_EQ(pane.text(), "ab\nc");
+    EXPECT_EQ(pane.lineCount(), 2);
+
+    // Backspace at a line's start joins it to the line above.
+    keys({{Qt::Key_Home, {}}, {Qt::Key_Backspace, {}}});
+    EXPECT_EQ(pane.text(), "abc");
+    keys({{Qt::Key_Home, {}}, {Qt::Key_Delete, {}}});
+    EXPECT_EQ(pane.text(), "bc");
+
+    const QStringList steps{"abc", "ab\nc", "ab\n", "ab", "a", ""};
+    for (const QString &before : steps) {
+        QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(pane.text(), before);
+    }
+    EXPECT_EQ(pane.lineCount(), 0);
+    QTest::keyClick(&pane, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(pane.text(), "a");
+
+    // What a build adds is no edit: clearing forgets every step.
+    pane.clear();
+    QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pane.text(), "");
+}
+
+TEST_F(MessagesPaneTest, ACapturesLinesAreSelectedCopiedCutAndPastedAsText)
+{
+    appendPiece("Modulo.mod:3:1: error: a\xF1o\r\nsegunda\r\n");
+    EXPECT_EQ(pane.lineText(0), QString::fromUtf8("Modulo.mod:3:1: error: año"));
+
+    keys({{Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_C, Qt::ControlModifier}});
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("Modulo.mod:3:1: error: año"));
+
+    // Across the break: the selection holds it as LF.
+    keys({{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_X, Qt::ControlModifier}});
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("Modulo.mod:3:1: error: año\nsegunda"));
+    EXPECT_EQ(pane.text(), "");
+
+    QApplication::clipboard()->setText("x\r\ny\rz");
+    QTest::keyClick(&pane, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(pane.text(), "x\ny\nz");
+    QTest::keyClick(&pane, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(pane.selectedText(), "x\ny\nz");
+}
+
+TEST_F(MessagesPaneTest, ClicksPlaceTheCaretAndADoubleClickTakesAWord)
+{
+    pane.appendLines("uno dos.tres");
+    const QRect row = pane.lineRect(0);
+    QTest::mouseDClick(pane.viewport(), Qt::LeftButton, {}, QPoint(6, row.center().y()));
+    EXPECT_EQ(pane.selectedText(), "uno");
+
+    // A click at the far right puts the caret at the line's end.
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, QPoint(390, row.center().y()));
+    EXPECT_FALSE(pane.hasSelectedText());
+    QTest::keyClick(&pane, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(pane.selectedText(), "uno dos.tres");
+    EXPECT_EQ(pane.lineAt(QPoint(6, row.center().y())), 0);
+    EXPECT_EQ(pane.lineAt(QPoint(6, row.bottom() + 2)), -1);
+}
+
+TEST_F(MessagesPaneTest, LongLinesNeverWrapAndAHighlightedLineComesIntoView)
+{
+    std::string capture;
+    for (int line = 0; line < 500; ++line)
+        capture += std::string(line == 400 ? 300 : 10, 'x') + "\n";
+    appendPiece(capture);
+    EXPECT_EQ(pane.lineCount(), 500);
+
+    pane.highlightLine(400);
+    EXPECT_EQ(pane.highlightedLine(), 400);
+    EXPECT_GE(400, pane.firstVisibleLine());
+    EXPECT_LT(400, pane.firstVisibleLine() + pane.linesOnScreen());
+    pane.viewport()->repaint();
+    EXPECT_GT(pane.horizontalScrollBar()->maximum(), 0) << "the long line in view widens the pane";
+
+    pane.highlightLine(-1);
+    EXPECT_EQ(pane.highlightedLine(), -1);
+}
