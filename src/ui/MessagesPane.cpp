@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -224,17 +225,21 @@ void MessagesPane::layOut(QTextLayout &layout) const
     layout.endLayout();
 }
 
-void MessagesPane::paintEvent(QPaintEvent *)
+void MessagesPane::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     const QPalette colours = palette();
-    painter.fillRect(viewport()->rect(), colours.base());
+    const QRect area = event->rect();
+    painter.fillRect(area, colours.base());
     painter.setPen(colours.text().color());
     const Place from = selectionStart();
     const Place to = selectionEnd();
-    const int last = std::min(int(m_text.size()) - 1, firstVisibleLine() + viewport()->height() / lineHeight());
+    // Only the rows the event asks for are laid out: the caret's blink
+    // repaints one.
+    const int first = firstVisibleLine() + std::max(0, area.top()) / lineHeight();
+    const int last = std::min(int(m_text.size()) - 1, firstVisibleLine() + area.bottom() / lineHeight());
     int widest = m_widest;
-    for (int line = firstVisibleLine(); line <= last; ++line) {
+    for (int line = first; line <= last; ++line) {
         const QRect row = lineRect(line);
         QTextLayout layout(lineString(line));
         layOut(layout);
@@ -316,9 +321,23 @@ MessagesPane::Place MessagesPane::placeAt(const QPoint &point) const
 {
     const int row = point.y() >= 0 ? point.y() / lineHeight() : -1;
     const int line = std::clamp(firstVisibleLine() + row, 0, int(m_text.size()) - 1);
+    return Place{line, columnAtX(line, point.x() - textLeft())};
+}
+
+int MessagesPane::columnAtX(int line, qreal x) const
+{
     QTextLayout layout(lineString(line));
     layOut(layout);
-    return Place{line, layout.lineAt(0).xToCursor(point.x() - textLeft())};
+    return layout.lineAt(0).xToCursor(x);
+}
+
+qreal MessagesPane::xOf(Place place, int *width) const
+{
+    QTextLayout layout(lineString(place.line));
+    layOut(layout);
+    if (width)
+        *width = int(std::ceil(layout.lineAt(0).naturalTextWidth()));
+    return layout.lineAt(0).cursorToX(place.column);
 }
 
 void MessagesPane::ensureVisible(Place place)
@@ -328,13 +347,12 @@ void MessagesPane::ensureVisible(Place place)
         vertical->setValue(place.line);
     else if (place.line >= vertical->value() + linesOnScreen())
         vertical->setValue(place.line - linesOnScreen() + 1);
-    QTextLayout layout(lineString(place.line));
-    layOut(layout);
-    const int x = int(layout.lineAt(0).cursorToX(place.column));
-    QScrollBar *horizontal = horizontalScrollBar();
+    int width = 0;
+    const int x = int(xOf(place, &width));
     // The caret's line may be wider than any line seen so far.
-    m_widest = std::max(m_widest, int(std::ceil(layout.lineAt(0).naturalTextWidth())));
+    m_widest = std::max(m_widest, width);
     updateScrollBars();
+    QScrollBar *horizontal = horizontalScrollBar();
     const int room = viewport()->width() - 2 * LeftMargin;
     if (x < horizontal->value())
         horizontal->setValue(x);
@@ -344,6 +362,7 @@ void MessagesPane::ensureVisible(Place place)
 
 void MessagesPane::moveCaret(Place to, bool select)
 {
+    m_columnX.reset();
     m_caret = clamped(to);
     if (!select)
         m_anchor = m_caret;
@@ -411,17 +430,21 @@ bool MessagesPane::moveByKey(QKeyEvent *event)
             to = neighbour(m_caret, 1, true);
             break;
         case QKeySequence::MoveToPreviousLine:
-            to.line -= 1;
-            break;
         case QKeySequence::MoveToNextLine:
-            to.line += 1;
-            break;
         case QKeySequence::MoveToPreviousPage:
-            to.line -= linesOnScreen();
-            break;
-        case QKeySequence::MoveToNextPage:
-            to.line += linesOnScreen();
-            break;
+        case QKeySequence::MoveToNextPage: {
+            const bool page = motion.move == QKeySequence::MoveToPreviousPage
+                || motion.move == QKeySequence::MoveToNextPage;
+            const bool down = motion.move == QKeySequence::MoveToNextLine || motion.move == QKeySequence::MoveToNextPage;
+            // Going up and down keeps to the place the caret started from,
+            // across shorter lines on the way.
+            const qreal x = m_columnX.value_or(xOf(m_caret));
+            to.line = std::clamp(to.line + (down ? 1 : -1) * (page ? linesOnScreen() : 1), 0, int(m_text.size()) - 1);
+            to.column = columnAtX(to.line, x);
+            moveCaret(to, select);
+            m_columnX = x;
+            return true;
+        }
         case QKeySequence::MoveToStartOfLine:
             to.column = 0;
             break;
@@ -493,9 +516,7 @@ void MessagesPane::inputMethodEvent(QInputMethodEvent *event)
 QVariant MessagesPane::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     if (query == Qt::ImCursorRectangle || query == Qt::ImAnchorRectangle) {
-        QTextLayout layout(lineString(m_caret.line));
-        layOut(layout);
-        const int x = textLeft() + int(layout.lineAt(0).cursorToX(m_caret.column));
+        const int x = textLeft() + int(xOf(m_caret));
         const QRect row = lineRect(m_caret.line);
         return QRect(viewport()->mapToParent(QPoint(x, row.y())), QSize(1, row.height()));
     }

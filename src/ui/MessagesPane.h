@@ -8,6 +8,7 @@
 
 #include <compare>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,10 @@ private:
     int lineHeight() const;
     int textLeft() const;
     Place placeAt(const QPoint &point) const;
+    int columnAtX(int line, qreal x) const;
+    // Where a place is across its line, from the text's left; width, when
+    // given, takes the line's whole width.
+    qreal xOf(Place place, int *width = nullptr) const;
     Place clamped(Place place) const;
     Place selectionStart() const { return std::min(m_caret, m_anchor); }
     Place selectionEnd() const { return std::max(m_caret, m_anchor); }
@@ -122,6 +127,8 @@ private:
     Place m_caret;
     Place m_anchor;
     int m_highlighted = -1;
+    // Where up and down aim across the lines, while they are the keys used.
+    std::optional<qreal> m_columnX;
     std::vector<Edit> m_undo;
     std::vector<Edit> m_redo;
     // The widest line laid out since the text was last cleared: the

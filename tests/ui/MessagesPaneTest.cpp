@@ -101,6 +101,15 @@ TEST_F(MessagesPaneTest, ClicksPlaceTheCaretAndADoubleClickTakesAWord)
     EXPECT_EQ(pane.lineAt(QPoint(6, row.bottom() + 2)), -1);
 }
 
+TEST_F(MessagesPaneTest, UpAndDownKeepToTheirPlaceAcrossAShortLine)
+{
+    pane.appendLines("abcdef\nx\nabcdef");
+    keys({{Qt::Key_End, {}}, {Qt::Key_Down, {}}, {Qt::Key_Down, Qt::ShiftModifier}});
+    EXPECT_EQ(pane.selectedText(), "\nabcdef");
+    keys({{Qt::Key_Up, {}}, {Qt::Key_Up, Qt::ShiftModifier}});
+    EXPECT_EQ(pane.selectedText(), "\nx") << "back at the first line's end";
+}
+
 TEST_F(MessagesPaneTest, LongLinesNeverWrapAndAHighlightedLineComesIntoView)
 {
     std::string capture;
