@@ -2,6 +2,7 @@
 #include "ui/MessagesPane.h"
 
 #include "core/Text1252.h"
+#include "ui/PaneLineLayout.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
@@ -24,7 +24,6 @@ namespace {
 
 // Room between the pane's left edge and its text.
 constexpr int LeftMargin = 2;
-constexpr int TabColumns = 8;
 
 // Every 1252 byte stands for one character of the Basic Multilingual Plane.
 const std::array<char16_t, 256> &charactersOf1252()
@@ -212,19 +211,6 @@ int MessagesPane::textLeft() const
     return LeftMargin - horizontalScrollBar()->value();
 }
 
-void MessagesPane::layOut(QTextLayout &layout) const
-{
-    QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(TabColumns * fontMetrics().horizontalAdvance(u' '));
-    layout.setTextOption(option);
-    layout.setFont(font());
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setPosition(QPointF(0, 0));
-    layout.endLayout();
-}
-
 void MessagesPane::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
@@ -241,10 +227,9 @@ void MessagesPane::paintEvent(QPaintEvent *event)
     int widest = m_widest;
     for (int line = first; line <= last; ++line) {
         const QRect row = lineRect(line);
-        QTextLayout layout(lineString(line));
-        layOut(layout);
+        const PaneLineLayout layout(lineString(line), font());
         const int length = int(layout.text().size());
-        widest = std::max(widest, int(std::ceil(layout.lineAt(0).naturalTextWidth())));
+        widest = std::max(widest, int(std::ceil(layout.width())));
         QList<QTextLayout::FormatRange> formats;
         if (line == m_highlighted) {
             painter.fillRect(row, colours.highlight());
@@ -261,13 +246,13 @@ void MessagesPane::paintEvent(QPaintEvent *event)
             formats << selected;
             // A selected line break shows as a space's width after the text.
             if (line < to.line) {
-                const int x = textLeft() + int(layout.lineAt(0).naturalTextWidth());
+                const int x = textLeft() + int(layout.width());
                 painter.fillRect(QRect(x, row.y(), fontMetrics().horizontalAdvance(u' '), row.height()),
                                  colours.highlight());
             }
         }
         const QPointF origin(textLeft(), row.y());
-        layout.draw(&painter, origin, formats);
+        layout.draw(&painter, origin, formats, -textLeft(), viewport()->width() - textLeft());
         if (line == m_caret.line && m_caretShown && hasFocus())
             layout.drawCursor(&painter, origin, m_caret.column);
     }
@@ -326,18 +311,15 @@ MessagesPane::Place MessagesPane::placeAt(const QPoint &point) const
 
 int MessagesPane::columnAtX(int line, qreal x) const
 {
-    QTextLayout layout(lineString(line));
-    layOut(layout);
-    return layout.lineAt(0).xToCursor(x);
+    return PaneLineLayout(lineString(line), font()).columnAt(x);
 }
 
 qreal MessagesPane::xOf(Place place, int *width) const
 {
-    QTextLayout layout(lineString(place.line));
-    layOut(layout);
+    const PaneLineLayout layout(lineString(place.line), font());
     if (width)
-        *width = int(std::ceil(layout.lineAt(0).naturalTextWidth()));
-    return layout.lineAt(0).cursorToX(place.column);
+        *width = int(std::ceil(layout.width()));
+    return layout.xOf(place.column);
 }
 
 void MessagesPane::ensureVisible(Place place)
@@ -375,16 +357,13 @@ void MessagesPane::moveCaret(Place to, bool select)
 // going over line breaks.
 MessagesPane::Place MessagesPane::neighbour(Place from, int direction, bool byWord) const
 {
-    QTextLayout layout(lineString(from.line));
-    const int length = int(layout.text().size());
     if (direction < 0 && from.column == 0)
         return from.line > 0 ? Place{from.line - 1, int(lineString(from.line - 1).size())} : from;
-    if (direction > 0 && from.column >= length)
+    const PaneLineLayout layout(lineString(from.line), font());
+    if (direction > 0 && from.column >= layout.text().size())
         return from.line + 1 < int(m_text.size()) ? Place{from.line + 1, 0} : from;
     const auto mode = byWord ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
-    layOut(layout);
-    return Place{from.line, direction < 0 ? layout.previousCursorPosition(from.column, mode)
-                                          : layout.nextCursorPosition(from.column, mode)};
+    return Place{from.line, direction < 0 ? layout.previousPlace(from.column, mode) : layout.nextPlace(from.column, mode)};
 }
 
 bool MessagesPane::moveByKey(QKeyEvent *event)

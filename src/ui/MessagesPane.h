@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-class QTextLayout;
-
 // A text box of its own over PaneText: a capture's lines are shown from the
 // bytes read, never copied into a text widget's buffer, so hundreds of
 // megabytes of output cost little more than their bytes and are taken as
@@ -94,8 +92,6 @@ private:
     };
 
     QString lineString(int line) const;
-    // The line's text laid out on one line at the pane's origin.
-    void layOut(QTextLayout &layout) const;
     int lineHeight() const;
     int textLeft() const;
     Place placeAt(const QPoint &point) const;

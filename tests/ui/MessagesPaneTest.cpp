@@ -1,5 +1,6 @@
 // The messages pane as a text box: typing, moving and selecting, the clipboard, undo, lines that never wrap.
 #include "ui/MessagesPane.h"
+#include "ui/PaneLineLayout.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -127,4 +128,22 @@ TEST_F(MessagesPaneTest, LongLinesNeverWrapAndAHighlightedLineComesIntoView)
 
     pane.highlightLine(-1);
     EXPECT_EQ(pane.highlightedLine(), -1);
+}
+
+// A long line is laid out in segments: places and positions still agree
+// across them, and over letters outside ASCII.
+TEST(PaneLineLayoutTest, PlacesAndPositionsAgreeAcrossTheSegmentsOfALongLine)
+{
+    const QString text = QString(3000, u'x') + QString::fromUtf8("ñandú\t") + QString(3000, u'y');
+    const PaneLineLayout layout(text, QFont());
+    EXPECT_NEAR(layout.xOf(int(text.size())), layout.width(), 1.0);
+    qreal before = -1;
+    for (const int column : {0, 1, 1023, 1024, 1025, 3000, 3003, 3006, 5000, int(text.size())}) {
+        const qreal x = layout.xOf(column);
+        EXPECT_GT(x, before) << column;
+        EXPECT_EQ(layout.columnAt(x), column) << column;
+        before = x;
+    }
+    EXPECT_EQ(layout.nextPlace(1023, QTextLayout::SkipCharacters), 1024);
+    EXPECT_EQ(layout.previousPlace(1024, QTextLayout::SkipCharacters), 1023);
 }

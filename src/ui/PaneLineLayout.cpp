@@ -1,0 +1,141 @@
+// One line of the messages pane laid out for drawing and for finding places in it: whole when short, in segments when long.
+#include "ui/PaneLineLayout.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// A line no longer is laid out whole; a longer one in segments this long.
+constexpr int SegmentLength = 1024;
+constexpr int TabColumns = 8;
+
+} // namespace
+
+PaneLineLayout::PaneLineLayout(QString text, const QFont &font)
+    : m_text(std::move(text))
+    , m_font(font)
+{
+    if (m_text.size() <= SegmentLength) {
+        m_segments.emplace_back();
+        m_width = laidOut(0).lineAt(0).naturalTextWidth();
+        return;
+    }
+    m_text.replace(u'\t', u' ');
+    const QFontMetricsF metrics(m_font);
+    std::array<qreal, 128> advances{};
+    for (char16_t c = 0; c < advances.size(); ++c)
+        advances[c] = metrics.horizontalAdvance(QChar(c));
+    qreal x = 0;
+    for (qsizetype start = 0; start < m_text.size();) {
+        qsizetype end = std::min(start + SegmentLength, m_text.size());
+        if (end < m_text.size() && m_text[end].isLowSurrogate())
+            ++end;
+        m_segments.push_back(Segment{int(start), x, nullptr});
+        const QStringView segment = QStringView(m_text).sliced(start, end - start);
+        if (std::all_of(segment.begin(), segment.end(), [](QChar c) { return c.unicode() < 128; })) {
+            for (const QChar c : segment)
+                x += advances[c.unicode()];
+        } else {
+            x += metrics.horizontalAdvance(segment.toString());
+        }
+        start = end;
+    }
+    m_width = x;
+}
+
+PaneLineLayout::~PaneLineLayout() = default;
+
+int PaneLineLayout::segmentEnd(std::size_t index) const
+{
+    return index + 1 < m_segments.size() ? m_segments[index + 1].start : int(m_text.size());
+}
+
+std::size_t PaneLineLayout::segmentOfColumn(int column) const
+{
+    const auto after = std::upper_bound(m_segments.begin(), m_segments.end(), column,
+                                        [](int wanted, const Segment &segment) { return wanted < segment.start; });
+    return std::size_t(std::max<std::ptrdiff_t>(0, after - m_segments.begin() - 1));
+}
+
+std::size_t PaneLineLayout::segmentAtX(qreal x) const
+{
+    const auto after = std::upper_bound(m_segments.begin(), m_segments.end(), x,
+                                        [](qreal wanted, const Segment &segment) { return wanted < segment.x; });
+    return std::size_t(std::max<std::ptrdiff_t>(0, after - m_segments.begin() - 1));
+}
+
+QTextLayout &PaneLineLayout::laidOut(std::size_t index) const
+{
+    const Segment &segment = m_segments[index];
+    if (!segment.layout) {
+        segment.layout = std::make_unique<QTextLayout>(m_text.mid(segment.start, segmentEnd(index) - segment.start),
+                                                       m_font);
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTabStopDistance(TabColumns * QFontMetricsF(m_font).horizontalAdvance(u' '));
+        segment.layout->setTextOption(option);
+        segment.layout->beginLayout();
+        segment.layout->createLine().setPosition(QPointF(0, 0));
+        segment.layout->endLayout();
+    }
+    return *segment.layout;
+}
+
+qreal PaneLineLayout::xOf(int column) const
+{
+    const std::size_t index = segmentOfColumn(column);
+    const Segment &segment = m_segments[index];
+    return segment.x + laidOut(index).lineAt(0).cursorToX(column - segment.start);
+}
+
+int PaneLineLayout::columnAt(qreal x) const
+{
+    const std::size_t index = segmentAtX(x);
+    const Segment &segment = m_segments[index];
+    return segment.start + laidOut(index).lineAt(0).xToCursor(x - segment.x);
+}
+
+int PaneLineLayout::nextPlace(int column, QTextLayout::CursorMode mode) const
+{
+    const std::size_t index = segmentOfColumn(column);
+    const Segment &segment = m_segments[index];
+    return segment.start + laidOut(index).nextCursorPosition(column - segment.start, mode);
+}
+
+int PaneLineLayout::previousPlace(int column, QTextLayout::CursorMode mode) const
+{
+    std::size_t index = segmentOfColumn(column);
+    if (index > 0 && column == m_segments[index].start)
+        --index;
+    const Segment &segment = m_segments[index];
+    return segment.start + laidOut(index).previousCursorPosition(column - segment.start, mode);
+}
+
+void PaneLineLayout::draw(QPainter *painter, QPointF origin, const QList<QTextLayout::FormatRange> &formats,
+                          qreal left, qreal right) const
+{
+    for (std::size_t index = segmentAtX(left); index < m_segments.size(); ++index) {
+        const Segment &segment = m_segments[index];
+        if (segment.x >= right)
+            break;
+        const int end = segmentEnd(index);
+        QList<QTextLayout::FormatRange> own;
+        for (const QTextLayout::FormatRange &format : formats) {
+            const int from = std::max(format.start, segment.start);
+            const int to = std::min(format.start + format.length, end);
+            if (from < to)
+                own.append(QTextLayout::FormatRange{from - segment.start, to - from, format.format});
+        }
+        laidOut(index).draw(painter, origin + QPointF(segment.x, 0), own);
+    }
+}
+
+void PaneLineLayout::drawCursor(QPainter *painter, QPointF origin, int column) const
+{
+    const std::size_t index = segmentOfColumn(column);
+    const Segment &segment = m_segments[index];
+    laidOut(index).drawCursor(painter, origin + QPointF(segment.x, 0), column - segment.start);
+}
