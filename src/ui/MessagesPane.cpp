@@ -70,13 +70,16 @@ MessagesPane::MessagesPane(QWidget *parent)
 
 void MessagesPane::appendLines(const QString &lines)
 {
-    std::vector<QByteArray> utf8;
-    for (const QString &line : lines.split(u'\n'))
-        utf8.push_back(line.toUtf8());
-    std::vector<std::string_view> views;
-    for (const QByteArray &line : utf8)
-        views.emplace_back(line.constData(), std::size_t(line.size()));
-    m_text.appendUtf8Lines(views);
+    const QByteArray utf8 = lines.toUtf8();
+    std::vector<std::string_view> split;
+    for (std::string_view rest(utf8.constData(), std::size_t(utf8.size()));;) {
+        const std::size_t end = rest.find('\n');
+        split.push_back(rest.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    m_text.appendUtf8Lines(split);
     textChanged();
 }
 
@@ -103,6 +106,16 @@ void MessagesPane::clear()
     m_widest = 0;
     horizontalScrollBar()->setValue(0);
     textChanged();
+}
+
+int MessagesPane::lastLine() const
+{
+    return int(m_text.size()) - 1;
+}
+
+MessagesPane::Place MessagesPane::endOfText() const
+{
+    return Place{lastLine(), int(lineString(lastLine()).size())};
 }
 
 int MessagesPane::lineCount() const
@@ -223,7 +236,7 @@ void MessagesPane::paintEvent(QPaintEvent *event)
     // Only the rows the event asks for are laid out: the caret's blink
     // repaints one.
     const int first = firstVisibleLine() + std::max(0, area.top()) / lineHeight();
-    const int last = std::min(int(m_text.size()) - 1, firstVisibleLine() + area.bottom() / lineHeight());
+    const int last = std::min(lastLine(), firstVisibleLine() + area.bottom() / lineHeight());
     int widest = m_widest;
     for (int line = first; line <= last; ++line) {
         const QRect row = lineRect(line);
@@ -297,7 +310,7 @@ void MessagesPane::textChanged()
 
 MessagesPane::Place MessagesPane::clamped(Place place) const
 {
-    place.line = std::clamp(place.line, 0, int(m_text.size()) - 1);
+    place.line = std::clamp(place.line, 0, lastLine());
     place.column = std::clamp(place.column, 0, int(lineString(place.line).size()));
     return place;
 }
@@ -305,7 +318,7 @@ MessagesPane::Place MessagesPane::clamped(Place place) const
 MessagesPane::Place MessagesPane::placeAt(const QPoint &point) const
 {
     const int row = point.y() >= 0 ? point.y() / lineHeight() : -1;
-    const int line = std::clamp(firstVisibleLine() + row, 0, int(m_text.size()) - 1);
+    const int line = std::clamp(firstVisibleLine() + row, 0, lastLine());
     return Place{line, columnAtX(line, point.x() - textLeft())};
 }
 
@@ -418,7 +431,7 @@ bool MessagesPane::moveByKey(QKeyEvent *event)
             // Going up and down keeps to the place the caret started from,
             // across shorter lines on the way.
             const qreal x = m_columnX.value_or(xOf(m_caret));
-            to.line = std::clamp(to.line + (down ? 1 : -1) * (page ? linesOnScreen() : 1), 0, int(m_text.size()) - 1);
+            to.line = std::clamp(to.line + (down ? 1 : -1) * (page ? linesOnScreen() : 1), 0, lastLine());
             to.column = columnAtX(to.line, x);
             moveCaret(to, select);
             m_columnX = x;
@@ -434,7 +447,7 @@ bool MessagesPane::moveByKey(QKeyEvent *event)
             to = Place();
             break;
         default:
-            to = Place{int(m_text.size()) - 1, int(lineString(int(m_text.size()) - 1).size())};
+            to = endOfText();
             break;
         }
         moveCaret(to, select);
@@ -447,7 +460,7 @@ bool MessagesPane::editByKey(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::SelectAll)) {
         m_anchor = Place();
-        moveCaret(Place{int(m_text.size()) - 1, int(lineString(int(m_text.size()) - 1).size())}, true);
+        moveCaret(endOfText(), true);
     } else if (event->matches(QKeySequence::Copy)) {
         copy();
     } else if (event->matches(QKeySequence::Cut)) {

@@ -92,6 +92,9 @@ private:
     };
 
     QString lineString(int line) const;
+    // The last line there is to show, which an empty pane has too.
+    int lastLine() const;
+    Place endOfText() const;
     int lineHeight() const;
     int textLeft() const;
     Place placeAt(const QPoint &point) const;
