@@ -29,6 +29,7 @@ public:
         std::uint32_t store = 0; // 0: the UTF-8 store; n: the capture's piece n - 1
         std::uint32_t length = 0;
         std::uint64_t offset = 0;
+        bool operator==(const Line &) const = default;
     };
 
     PaneText();

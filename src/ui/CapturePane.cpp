@@ -73,12 +73,12 @@ private:
 bool appendCapture(MessagesPane *pane, const std::string &capturePath, DiagnosticReader &diagnostics)
 {
     bool read = false;
+    std::exception_ptr diagnosticsFailed;
     // Three hands at once: the worker reads the pieces and finds their
     // lines, a thread of its own reads their diagnostics, and the window's
     // thread adds them to the pane and paints, taking no input.
     waitWhileBusy([&] {
         PieceQueue forDiagnostics;
-        std::exception_ptr diagnosticsFailed;
         std::thread diagnosticsReader([&] {
             try {
                 while (const Piece piece = forDiagnostics.pop())
@@ -93,27 +93,25 @@ bool appendCapture(MessagesPane *pane, const std::string &capturePath, Diagnosti
         // taken every piece handed to it and every diagnostic is read.
         const auto finished = qScopeGuard([&] {
             forDiagnostics.close();
-            if (diagnosticsReader.joinable())
-                diagnosticsReader.join();
+            diagnosticsReader.join();
             taken.acquire(handed);
         });
         read = readRegularFileByLines(capturePath, CapturePieceBytes, [&](std::string_view bytes) {
             auto piece = std::make_shared<const std::string>(bytes);
             std::vector<PaneText::Line> lines = PaneText::captureLines(*piece);
             forDiagnostics.push(piece);
-            ++handed;
             QMetaObject::invokeMethod(
                 pane,
                 [pane, &taken, piece = std::move(piece), lines = std::move(lines)]() mutable {
+                    // Taken even if adding it fails, or the worker would wait for ever.
+                    const auto release = qScopeGuard([&taken] { taken.release(); });
                     pane->appendCapture(std::move(piece), std::move(lines));
-                    taken.release();
                 },
                 Qt::QueuedConnection);
+            ++handed;
         });
-        forDiagnostics.close();
-        diagnosticsReader.join();
-        if (diagnosticsFailed)
-            std::rethrow_exception(diagnosticsFailed);
     });
+    if (diagnosticsFailed)
+        std::rethrow_exception(diagnosticsFailed);
     return read;
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 using zelkated::PaneText;
@@ -44,6 +45,12 @@ int characterClass(QChar c)
     if (c.isLetterOrNumber() || c == u'_')
         return 0;
     return c.isSpace() ? 1 : 2;
+}
+
+// A width as the scroll bars count it, however wide the line.
+int pixels(qreal width)
+{
+    return int(std::min(std::ceil(width), qreal(std::numeric_limits<int>::max() / 2)));
 }
 
 // A line break as the pane keeps it: LF alone.
@@ -79,14 +86,26 @@ void MessagesPane::appendLines(const QString &lines)
             break;
         rest.remove_prefix(end + 1);
     }
+    beforeAppending();
     m_text.appendUtf8Lines(split);
     textChanged();
 }
 
 void MessagesPane::appendCapture(std::shared_ptr<const std::string> piece, std::vector<PaneText::Line> lines)
 {
+    beforeAppending();
     m_text.appendCapture(std::move(piece), std::move(lines));
     textChanged();
+}
+
+// Lines added to an empty pane take the place of its one line, where an
+// undo would still look for it.
+void MessagesPane::beforeAppending()
+{
+    if (m_text.lineCount() == 0) {
+        m_undo.clear();
+        m_redo.clear();
+    }
 }
 
 void MessagesPane::setText(const QString &text)
@@ -104,6 +123,7 @@ void MessagesPane::clear()
     m_undo.clear();
     m_redo.clear();
     m_widest = 0;
+    m_laidOut.clear();
     horizontalScrollBar()->setValue(0);
     textChanged();
 }
@@ -115,7 +135,7 @@ int MessagesPane::lastLine() const
 
 MessagesPane::Place MessagesPane::endOfText() const
 {
-    return Place{lastLine(), int(lineString(lastLine()).size())};
+    return Place{lastLine(), lineLength(lastLine())};
 }
 
 int MessagesPane::lineCount() const
@@ -135,6 +155,34 @@ QString MessagesPane::lineString(int line) const
     for (const char byte : bytes)
         *out++ = QChar(characters[static_cast<unsigned char>(byte)]);
     return text;
+}
+
+int MessagesPane::lineLength(int line) const
+{
+    const PaneText::Line &stored = m_text.line(std::size_t(line));
+    const std::string_view bytes = m_text.bytes(stored);
+    if (m_text.encoding(stored) == PaneText::Encoding::Cp1252)
+        return int(bytes.size());
+    // Each character's lead byte counts, twice for those past the BMP.
+    int units = 0;
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        units += (b & 0xC0) == 0x80 ? 0 : b >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+const PaneLineLayout &MessagesPane::laidOut(int line) const
+{
+    const PaneText::Line &stored = m_text.line(std::size_t(line));
+    for (const LaidOutLine &kept : m_laidOut) {
+        if (kept.line == line && kept.stored == stored)
+            return *kept.layout;
+    }
+    if (m_laidOut.size() >= std::size_t(2 * linesOnScreen() + 8))
+        m_laidOut.clear();
+    m_laidOut.push_back(LaidOutLine{line, stored, std::make_unique<PaneLineLayout>(lineString(line), font())});
+    return *m_laidOut.back().layout;
 }
 
 QString MessagesPane::lineText(int line) const
@@ -174,10 +222,8 @@ QString MessagesPane::selectedText() const
 void MessagesPane::highlightLine(int line)
 {
     m_highlighted = line >= 0 && line < lineCount() ? line : -1;
-    if (m_highlighted >= 0) {
-        m_caret = m_anchor = Place{line, 0};
-        ensureVisible(m_caret);
-    }
+    if (m_highlighted >= 0)
+        moveCaret(Place{line, 0}, false);
     viewport()->update();
 }
 
@@ -240,9 +286,9 @@ void MessagesPane::paintEvent(QPaintEvent *event)
     int widest = m_widest;
     for (int line = first; line <= last; ++line) {
         const QRect row = lineRect(line);
-        const PaneLineLayout layout(lineString(line), font());
+        const PaneLineLayout &layout = laidOut(line);
         const int length = int(layout.text().size());
-        widest = std::max(widest, int(std::ceil(layout.width())));
+        widest = std::max(widest, pixels(layout.width()));
         QList<QTextLayout::FormatRange> formats;
         if (line == m_highlighted) {
             painter.fillRect(row, colours.highlight());
@@ -269,9 +315,11 @@ void MessagesPane::paintEvent(QPaintEvent *event)
         if (line == m_caret.line && m_caretShown && hasFocus())
             layout.drawCursor(&painter, origin, m_caret.column);
     }
+    // A scroll bar that comes or goes resizes the viewport: not while it
+    // paints.
     if (widest != m_widest) {
         m_widest = widest;
-        updateScrollBars();
+        QMetaObject::invokeMethod(this, &MessagesPane::updateScrollBars, Qt::QueuedConnection);
     }
 }
 
@@ -311,7 +359,7 @@ void MessagesPane::textChanged()
 MessagesPane::Place MessagesPane::clamped(Place place) const
 {
     place.line = std::clamp(place.line, 0, lastLine());
-    place.column = std::clamp(place.column, 0, int(lineString(place.line).size()));
+    place.column = std::clamp(place.column, 0, lineLength(place.line));
     return place;
 }
 
@@ -324,14 +372,14 @@ MessagesPane::Place MessagesPane::placeAt(const QPoint &point) const
 
 int MessagesPane::columnAtX(int line, qreal x) const
 {
-    return PaneLineLayout(lineString(line), font()).columnAt(x);
+    return laidOut(line).columnAt(x);
 }
 
 qreal MessagesPane::xOf(Place place, int *width) const
 {
-    const PaneLineLayout layout(lineString(place.line), font());
+    const PaneLineLayout &layout = laidOut(place.line);
     if (width)
-        *width = int(std::ceil(layout.width()));
+        *width = pixels(layout.width());
     return layout.xOf(place.column);
 }
 
@@ -371,8 +419,8 @@ void MessagesPane::moveCaret(Place to, bool select)
 MessagesPane::Place MessagesPane::neighbour(Place from, int direction, bool byWord) const
 {
     if (direction < 0 && from.column == 0)
-        return from.line > 0 ? Place{from.line - 1, int(lineString(from.line - 1).size())} : from;
-    const PaneLineLayout layout(lineString(from.line), font());
+        return from.line > 0 ? Place{from.line - 1, lineLength(from.line - 1)} : from;
+    const PaneLineLayout &layout = laidOut(from.line);
     if (direction > 0 && from.column >= layout.text().size())
         return from.line + 1 < int(m_text.size()) ? Place{from.line + 1, 0} : from;
     const auto mode = byWord ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
@@ -430,7 +478,7 @@ bool MessagesPane::moveByKey(QKeyEvent *event)
             const bool down = motion.move == QKeySequence::MoveToNextLine || motion.move == QKeySequence::MoveToNextPage;
             // Going up and down keeps to the place the caret started from,
             // across shorter lines on the way.
-            const qreal x = m_columnX.value_or(xOf(m_caret));
+            const qreal x = m_columnX ? *m_columnX : xOf(m_caret);
             to.line = std::clamp(to.line + (down ? 1 : -1) * (page ? linesOnScreen() : 1), 0, lastLine());
             to.column = columnAtX(to.line, x);
             moveCaret(to, select);
@@ -441,7 +489,7 @@ bool MessagesPane::moveByKey(QKeyEvent *event)
             to.column = 0;
             break;
         case QKeySequence::MoveToEndOfLine:
-            to.column = int(lineString(m_caret.line).size());
+            to.column = lineLength(m_caret.line);
             break;
         case QKeySequence::MoveToStartOfDocument:
             to = Place();
@@ -480,10 +528,15 @@ bool MessagesPane::editByKey(QKeyEvent *event)
         replaceSelection(QStringLiteral("\n"));
     } else {
         const QString typed = event->text();
-        const bool printable = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) {
-            return c.isPrint() || c == u'\t';
+        const QList<uint> characters = typed.toUcs4();
+        const bool printable = !characters.isEmpty() && std::all_of(characters.begin(), characters.end(), [](uint c) {
+            return QChar::isPrint(char32_t(c)) || c == '\t';
         });
-        if (!printable || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+        // Ctrl with Alt is AltGr where a keyboard types with it.
+        const Qt::KeyboardModifiers modifiers = event->modifiers();
+        const bool command = (modifiers & Qt::MetaModifier)
+            || ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier));
+        if (!printable || command)
             return false;
         replaceSelection(typed);
     }
@@ -634,6 +687,7 @@ void MessagesPane::changeEvent(QEvent *event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         m_widest = 0;
+        m_laidOut.clear();
         updateScrollBars();
     }
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/PaneText.h"
+#include "ui/PaneLineLayout.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -92,6 +93,11 @@ private:
     };
 
     QString lineString(int line) const;
+    // In UTF-16 units, from the line's bytes.
+    int lineLength(int line) const;
+    // Valid until the next call.
+    const PaneLineLayout &laidOut(int line) const;
+    void beforeAppending();
     // The last line there is to show, which an empty pane has too.
     int lastLine() const;
     Place endOfText() const;
@@ -133,6 +139,14 @@ private:
     // The widest line laid out since the text was last cleared: the
     // horizontal scroll bar follows it, as no line is measured unseen.
     int m_widest = 0;
+    // Lines laid out lately, so that a caret blinking or moving along a line
+    // lays it out once; a line's record tells whether it is still the same.
+    struct LaidOutLine {
+        int line = 0;
+        zelkated::PaneText::Line stored;
+        std::unique_ptr<PaneLineLayout> layout;
+    };
+    mutable std::vector<LaidOutLine> m_laidOut;
     QBasicTimer m_blink;
     bool m_caretShown = false;
 };

@@ -55,16 +55,12 @@ int PaneLineLayout::segmentEnd(std::size_t index) const
 
 std::size_t PaneLineLayout::segmentOfColumn(int column) const
 {
-    const auto after = std::upper_bound(m_segments.begin(), m_segments.end(), column,
-                                        [](int wanted, const Segment &segment) { return wanted < segment.start; });
-    return std::size_t(std::max<std::ptrdiff_t>(0, after - m_segments.begin() - 1));
+    return lastSegmentFrom(column, &Segment::start);
 }
 
 std::size_t PaneLineLayout::segmentAtX(qreal x) const
 {
-    const auto after = std::upper_bound(m_segments.begin(), m_segments.end(), x,
-                                        [](qreal wanted, const Segment &segment) { return wanted < segment.x; });
-    return std::size_t(std::max<std::ptrdiff_t>(0, after - m_segments.begin() - 1));
+    return lastSegmentFrom(x, &Segment::x);
 }
 
 QTextLayout &PaneLineLayout::laidOut(std::size_t index) const
@@ -75,6 +71,8 @@ QTextLayout &PaneLineLayout::laidOut(std::size_t index) const
                                                        m_font);
         QTextOption option(Qt::AlignLeft);
         option.setWrapMode(QTextOption::NoWrap);
+        // Blanks at a line's end take room: the caret goes over them.
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
         option.setTabStopDistance(TabColumns * QFontMetricsF(m_font).horizontalAdvance(u' '));
         segment.layout->setTextOption(option);
         segment.layout->beginLayout();

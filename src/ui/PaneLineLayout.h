@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,14 @@ private:
     // The segment that holds column, or that starts the nearest before x.
     std::size_t segmentOfColumn(int column) const;
     std::size_t segmentAtX(qreal x) const;
+    // The last segment whose key is at most wanted; the first when none is.
+    template <typename Key>
+    std::size_t lastSegmentFrom(Key wanted, Key Segment::*key) const
+    {
+        const auto after = std::upper_bound(m_segments.begin(), m_segments.end(), wanted,
+                                            [key](Key value, const Segment &segment) { return value < segment.*key; });
+        return std::size_t(std::max<std::ptrdiff_t>(0, after - m_segments.begin() - 1));
+    }
     int segmentEnd(std::size_t index) const;
     QTextLayout &laidOut(std::size_t index) const;
 

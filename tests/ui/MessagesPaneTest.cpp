@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -60,10 +61,36 @@ TEST_F(MessagesPaneTest, TypingEditsTheTextAndUndoTakesItBackStepByStep)
     QTest::keyClick(&pane, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(pane.text(), "a");
 
-    // What a build adds is no edit: clearing forgets every step.
+    // What a build adds is no edit: clearing forgets every step, and so do
+    // lines added where every character was taken away.
     pane.clear();
     QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(pane.text(), "");
+    QTest::keyClicks(&pane, "ab");
+    keys({{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Delete, {}}});
+    pane.appendLines("Detenido");
+    QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pane.text(), "Detenido");
+}
+
+TEST_F(MessagesPaneTest, EveryPrintableCharacterIsTypedButCommandsAreNot)
+{
+    // A character past the BMP comes as two halves in one key; AltGr is
+    // Ctrl with Alt where a keyboard types with it.
+    const struct { Qt::KeyboardModifiers modifiers; QString text; } presses[] = {
+        {Qt::NoModifier, QString::fromUtf8("\U0001F600")},
+        {Qt::ControlModifier | Qt::AltModifier, "@"},
+        {Qt::ControlModifier, "q"},
+        {Qt::NoModifier, "\x1b"},
+    };
+    for (const auto &press : presses) {
+        QKeyEvent key(QEvent::KeyPress, 0, press.modifiers, press.text);
+        QApplication::sendEvent(&pane, &key);
+    }
+    EXPECT_EQ(pane.text(), QString::fromUtf8("\U0001F600@"));
+    QTest::keyClick(&pane, Qt::Key_Left);
+    QTest::keyClick(&pane, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(pane.selectedText(), QString::fromUtf8("\U0001F600")) << "both halves are one character";
 }
 
 TEST_F(MessagesPaneTest, ACapturesLinesAreSelectedCopiedCutAndPastedAsText)
@@ -128,6 +155,11 @@ TEST_F(MessagesPaneTest, LongLinesNeverWrapAndAHighlightedLineComesIntoView)
 
     pane.highlightLine(-1);
     EXPECT_EQ(pane.highlightedLine(), -1);
+
+    // Blanks at a line's end take room too: the caret after them stays in view.
+    pane.setText("a" + QString(300, u' '));
+    QTest::keyClick(&pane, Qt::Key_End);
+    EXPECT_GT(pane.horizontalScrollBar()->value(), 0);
 }
 
 // A long line is laid out in segments: places and positions still agree
