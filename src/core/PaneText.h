@@ -48,10 +48,10 @@ public:
     void clear();
 
     // Lines there are to show and edit: at least one.
-    std::size_t size() const { return m_lines.size(); }
+    std::size_t size() const { return m_size; }
     // Lines holding text: 0 for an empty text.
     std::size_t lineCount() const;
-    const Line &line(std::size_t index) const { return m_lines[index]; }
+    const Line &line(std::size_t index) const;
     // Valid until the next change of the text.
     std::string_view bytes(const Line &line) const;
     Encoding encoding(const Line &line) const { return line.store == 0 ? Encoding::Utf8 : Encoding::Cp1252; }
@@ -65,8 +65,19 @@ public:
 private:
     // Makes room for added lines: an empty text gives up its line.
     void beginAppending();
+    void appendRun(std::vector<Line> lines);
+    // The run that holds line index, or the last run for the index just past
+    // the last line.
+    std::size_t runOf(std::size_t index) const;
+    void startsFrom(std::size_t run);
 
-    std::vector<Line> m_lines;
+    // The lines in runs: each capture piece's lines as they were found, or
+    // the lines an edit made. Adding a piece moves no line already there,
+    // and an edit rewrites only the runs it reaches. No run is empty;
+    // m_runStarts[i] is the index of run i's first line.
+    std::vector<std::vector<Line>> m_runs;
+    std::vector<std::size_t> m_runStarts;
+    std::size_t m_size = 0;
     // The one empty line stands for no text: none was added since the text
     // was cleared, or an edit took every character away.
     bool m_noText = true;

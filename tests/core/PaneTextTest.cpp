@@ -65,16 +65,22 @@ TEST(PaneText, AddedLinesGoBelowAndAnEmptyTextGivesUpItsLine)
 
 TEST(PaneText, ReplacedLinesComeBackAsTheyWere)
 {
+    // Lines added in three runs: two capture pieces and the program's own.
     PaneText text;
-    appendPiece(text, "uno\ndos\ntres\n");
+    appendPiece(text, "uno\ndos\n");
+    appendPiece(text, "tres\n");
+    text.appendUtf8Lines({"cuatro"});
+    const Lines before{"uno", "dos", "tres", "cuatro"};
 
-    // Fewer, more and as many lines in place of others; each edit's lines
-    // put back give the text before it.
+    // Fewer, more and as many lines in place of others, within a run and
+    // across runs; each edit's lines put back give the text before it.
     struct Edit { std::size_t first, count; Lines with; Lines after; };
     const Edit edits[] = {
-        {1, 2, {"x"}, {"uno", "x"}},
-        {0, 1, {"a", "b", "c"}, {"a", "b", "c", "dos", "tres"}},
-        {2, 1, {"z"}, {"uno", "dos", "z"}},
+        {1, 2, {"x"}, {"uno", "x", "cuatro"}},
+        {0, 1, {"a", "b", "c"}, {"a", "b", "c", "dos", "tres", "cuatro"}},
+        {2, 2, {"z", "y"}, {"uno", "dos", "z", "y"}},
+        {0, 4, {"todo"}, {"todo"}},
+        {3, 1, {"cuatro", "cinco"}, {"uno", "dos", "tres", "cuatro", "cinco"}},
     };
     for (const Edit &edit : edits) {
         std::vector<PaneText::Line> lines;
@@ -83,12 +89,13 @@ TEST(PaneText, ReplacedLinesComeBackAsTheyWere)
         auto taken = text.replaceLines(edit.first, edit.count, lines);
         EXPECT_EQ(linesOf(text), edit.after);
         text.replaceLines(edit.first, edit.with.size(), std::move(taken));
-        EXPECT_EQ(linesOf(text), (Lines{"uno", "dos", "tres"}));
+        EXPECT_EQ(linesOf(text), before);
+        EXPECT_EQ(text.encoding(text.line(2)), PaneText::Encoding::Cp1252);
     }
 
     // Every character taken away is no text at all, until it comes back.
-    auto all = text.replaceLines(0, 3, {text.storeUtf8("")});
+    auto all = text.replaceLines(0, 4, {text.storeUtf8("")});
     EXPECT_EQ(text.lineCount(), 0u);
     text.replaceLines(0, 1, std::move(all));
-    EXPECT_EQ(text.lineCount(), 3u);
+    EXPECT_EQ(linesOf(text), before);
 }
