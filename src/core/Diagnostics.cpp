@@ -16,26 +16,25 @@ constexpr std::size_t RecentTexts = 1024;
 Diagnostic Diagnostics::operator[](std::size_t index) const
 {
     const Record &r = m_records[index];
-    return {m_files[r.file], m_texts[r.text], r.line, r.column, r.messageLine, r.severity};
+    return {m_files[r.file], TextArena::text(r.text), r.line, r.column, r.messageLine, Severity(r.severity)};
 }
 
 void Diagnostics::add(const Diagnostic &diagnostic)
 {
-    m_records.push_back({textIndexOf(diagnostic.text), fileIndexOf(diagnostic.file), diagnostic.line, diagnostic.column,
-                         diagnostic.messageLine, diagnostic.severity});
+    // The file first: a new name kept after the text would keep a continued
+    // text from growing where it lies.
+    const std::uint32_t file = fileIndexOf(diagnostic.file);
+    m_records.push_back({keptText(diagnostic.text), file, std::uint32_t(diagnostic.severity), diagnostic.line,
+                         diagnostic.column, diagnostic.messageLine});
 }
 
 void Diagnostics::continueLast(std::string_view line)
 {
     Record &last = m_records.back();
-    // A shared text is left as it is, for the others that show it.
-    if (!std::exchange(m_lastTextOwn, true)) {
-        const std::string_view shared = m_texts[last.text];
-        last.text = std::uint32_t(m_texts.size());
-        m_texts.push_back(shared);
-    }
-    std::string_view &text = m_texts[last.text];
-    text = m_bytes.extend(text, '\n', line);
+    // A shared text is copied first: the others that show it keep it as it is.
+    if (!std::exchange(m_lastTextOwn, true))
+        last.text = m_bytes.add(TextArena::text(last.text));
+    last.text = m_bytes.extend(last.text, '\n', line);
 }
 
 std::uint32_t Diagnostics::fileIndexOf(std::string_view file)
@@ -46,22 +45,20 @@ std::uint32_t Diagnostics::fileIndexOf(std::string_view file)
     if (known != m_fileIndexes.end())
         return m_lastFile = known->second;
     m_lastFile = std::uint32_t(m_files.size());
-    m_files.push_back(m_bytes.add(file));
+    m_files.push_back(TextArena::text(m_bytes.add(file)));
     m_fileIndexes.emplace(m_files.back(), m_lastFile);
     return m_lastFile;
 }
 
-std::uint32_t Diagnostics::textIndexOf(std::string_view text)
+const char *Diagnostics::keptText(std::string_view text)
 {
     if (m_recentTexts.empty())
         m_recentTexts.resize(RecentTexts);
-    std::uint32_t &recent = m_recentTexts[std::hash<std::string_view>{}(text) & (RecentTexts - 1)];
-    m_lastTextOwn = recent == 0 || m_texts[recent - 1] != text;
-    if (m_lastTextOwn) {
-        m_texts.push_back(m_bytes.add(text));
-        recent = std::uint32_t(m_texts.size());
-    }
-    return recent - 1;
+    const char *&recent = m_recentTexts[std::hash<std::string_view>{}(text) & (RecentTexts - 1)];
+    m_lastTextOwn = !recent || TextArena::text(recent) != text;
+    if (m_lastTextOwn)
+        recent = m_bytes.add(text);
+    return recent;
 }
 
 } // namespace zelkated

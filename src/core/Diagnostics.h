@@ -53,29 +53,28 @@ public:
 
 private:
     struct Record {
-        std::uint32_t text; // in m_texts
-        std::uint32_t file; // in m_files
+        const char *text; // in m_bytes
+        // In m_files, whose names would fill tens of gigabytes before 2^30.
+        std::uint32_t file : 30;
+        std::uint32_t severity : 2;
         int line;
         int column;
         int messageLine;
-        Severity severity;
     };
 
     std::uint32_t fileIndexOf(std::string_view file);
-    std::uint32_t textIndexOf(std::string_view text);
+    const char *keptText(std::string_view text);
 
     BlockList<Record, 15> m_records;
-    // The bytes of the file names and texts, never changed once written.
+    // The file names and texts, each text of one diagnostic or shared by
+    // several; none changes once a second diagnostic shows it.
     TextArena m_bytes;
     std::vector<std::string_view> m_files;
     std::unordered_map<std::string_view, std::uint32_t> m_fileIndexes;
     // Consecutive messages mostly name the same file.
     std::uint32_t m_lastFile = 0;
-    // Texts, each of one diagnostic or shared by several.
-    BlockList<std::string_view, 12> m_texts;
-    // Texts kept lately, each in the place its hash picks: its index in
-    // m_texts plus one, 0 for none.
-    std::vector<std::uint32_t> m_recentTexts;
+    // Texts kept lately, each in the place its hash picks; null for none.
+    std::vector<const char *> m_recentTexts;
     // Whether the last diagnostic's text is its own, to be continued in place.
     bool m_lastTextOwn = false;
 };

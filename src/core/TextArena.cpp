@@ -1,7 +1,8 @@
-// Bytes kept in chunks that never move, so that a view of them stays valid while more are added.
+// Texts kept in chunks that never move, each after its size, so that one pointer names a text and stays valid while more are added.
 #include "core/TextArena.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zelkated {
 namespace {
@@ -10,31 +11,56 @@ namespace {
 // one takes few chunks.
 constexpr std::size_t ChunkBytes = 64 << 10;
 
-} // namespace
+// A text's size comes before its bytes, wherever they fall.
+constexpr std::size_t SizeBytes = sizeof(std::size_t);
 
-std::string_view TextArena::add(std::string_view text)
+std::size_t sizeAt(const char *kept)
 {
-    if (text.empty())
-        return {};
-    char *copy = room(text.size(), ChunkBytes);
-    std::copy(text.begin(), text.end(), copy);
-    return {copy, text.size()};
+    std::size_t size = 0;
+    std::memcpy(&size, kept, SizeBytes);
+    return size;
 }
 
-std::string_view TextArena::extend(std::string_view kept, char separator, std::string_view more)
+// Writes a text's size and the first of its bytes; the end of what it wrote.
+char *beginText(char *at, std::size_t size, std::string_view first)
 {
-    const std::size_t size = kept.size() + 1 + more.size();
-    const bool inPlace =
-        !kept.empty() && kept.data() + kept.size() == m_free && std::size_t(m_end - m_free) >= 1 + more.size();
-    // Twice the room the text needs, so that a text extended again and again
-    // is copied a number of times that grows with its length's log.
-    char *out = inPlace ? room(1 + more.size(), ChunkBytes) : room(size, std::max(ChunkBytes, 2 * size));
-    const char *start = inPlace ? kept.data() : out;
-    if (!inPlace)
-        out = std::copy(kept.begin(), kept.end(), out);
+    std::memcpy(at, &size, SizeBytes);
+    return std::copy(first.begin(), first.end(), at + SizeBytes);
+}
+
+} // namespace
+
+const char *TextArena::add(std::string_view text)
+{
+    char *kept = room(SizeBytes + text.size(), ChunkBytes);
+    beginText(kept, text.size(), text);
+    return kept;
+}
+
+std::string_view TextArena::text(const char *kept)
+{
+    return {kept + SizeBytes, sizeAt(kept)};
+}
+
+const char *TextArena::extend(const char *kept, char separator, std::string_view more)
+{
+    const std::string_view old = text(kept);
+    const std::size_t size = old.size() + 1 + more.size();
+    char *out = nullptr;
+    char *grown = nullptr;
+    if (old.data() + old.size() == m_free && std::size_t(m_end - m_free) >= 1 + more.size()) {
+        grown = m_free - old.size() - SizeBytes; // kept
+        out = beginText(grown, size, {}) + old.size();
+        m_free += 1 + more.size();
+    } else {
+        // Twice the room the text needs, so that a text extended again and
+        // again is copied a number of times that grows with its length's log.
+        grown = room(SizeBytes + size, std::max(ChunkBytes, 2 * (SizeBytes + size)));
+        out = beginText(grown, size, old);
+    }
     *out++ = separator;
     std::copy(more.begin(), more.end(), out);
-    return {start, size};
+    return grown;
 }
 
 char *TextArena::room(std::size_t bytes, std::size_t chunkBytes)

@@ -1,4 +1,4 @@
-// Bytes kept in chunks that never move, so that a view of them stays valid while more are added.
+// Texts kept in chunks that never move, each after its size, so that one pointer names a text and stays valid while more are added.
 #pragma once
 
 #include <cstddef>
@@ -11,13 +11,14 @@ namespace zelkated {
 class TextArena
 {
 public:
-    // A copy of text, valid as long as the arena is.
-    std::string_view add(std::string_view text);
-    // A copy of kept (a view this arena gave), then separator, then more.
-    // When nothing was added after kept and its chunk has room, the bytes
-    // go on where kept ends, kept itself unchanged: a view of kept, or of
-    // any part of it, still reads the same bytes.
-    std::string_view extend(std::string_view kept, char separator, std::string_view more);
+    // A copy of text; the pointer names it for as long as the arena lives.
+    const char *add(std::string_view text);
+    // The text a pointer from this arena names.
+    static std::string_view text(const char *kept);
+    // The text kept names, then separator, then more. When kept is the last
+    // text added and its chunk has room, kept itself grows and is given
+    // back; else the result is a copy and kept stays as it was.
+    const char *extend(const char *kept, char separator, std::string_view more);
 
 private:
     // Room for bytes at the end, in a new chunk of at least chunkBytes when
