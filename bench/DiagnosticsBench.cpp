@@ -1,7 +1,11 @@
-// Parsing and marking 10,000 message lines over 20 open documents, beside filling the messages pane with the same lines.
+// Parsing and marking 10,000 message lines over 20 open documents, beside filling the messages pane with the same lines;
+// then reading the diagnostics of 100 MB of compiler output, each reading in a process of its own.
 // Usage: diagnostics_bench [rounds]; prints the minimum, median and maximum of each.
 #include "BenchTiming.h"
+#include "ChildFigures.h"
+#include "CompilerOutput.h"
 #include "core/Diagnostic.h"
+#include "core/RegularFile.h"
 #include "editor/DocumentEditor.h"
 #include "ui/BuildController.h"
 #include "ui/DocumentSet.h"
@@ -10,6 +14,7 @@
 #include "ui/Uzelkated.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/resource.h>
@@ -29,6 +35,7 @@ namespace {
 constexpr int kDocuments = 20;
 constexpr int kMessages = 10000;
 constexpr int kLinesPerDocument = 1000;
+constexpr std::size_t kCaptureBytes = 100u << 20;
 
 // Processor time of this thread: steadier than the clock on a busy machine.
 double threadSeconds()
@@ -62,12 +69,93 @@ void printFigures(const char *label, Figures figures)
     }
 }
 
+// The child that writes the capture.
+int writeCapture(const char *path)
+{
+    QFile file(QFile::decodeName(path));
+    const std::string capture = compilerOutput(kCaptureBytes);
+    return file.open(QIODevice::WriteOnly) && file.write(capture.data(), qint64(capture.size())) == qint64(capture.size())
+               ? 0
+               : 1;
+}
+
+// The child's work: reads the capture piece by piece as a build does, alone
+// ("read") or with its diagnostics ("diagnostics"), and prints processor
+// seconds, peak MB and the diagnostics read.
+int readCapture(std::string_view how, const char *path)
+{
+    const double cpuBegin = cpuSeconds();
+    zelkated::DiagnosticReader reader;
+    const bool withDiagnostics = how == "diagnostics";
+    // The messages pane's piece size.
+    if (!zelkated::readRegularFileByLines(path, 1 << 20, [&](std::string_view piece) {
+            if (withDiagnostics)
+                reader.add(piece);
+        }))
+        return 1;
+    const auto diagnostics = reader.take();
+    std::printf("%.4f %.1f %zu\n", cpuSeconds() - cpuBegin, double(peakKilobytes()) / 1024, diagnostics.size());
+    return 0;
+}
+
+// 100 MB of compiler output, every line a diagnostic: reading its
+// diagnostics against reading it alone, each in a fresh process.
+int compareCapture(int rounds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("comp.tmp");
+    // A child starts with the peak memory this process has had so far, as
+    // Qt starts it: the capture is written by a child of its own.
+    if (QProcess::execute(QCoreApplication::applicationFilePath(), {"--write", path}) != 0)
+        return 1;
+    std::vector<double> readCpu, readPeak, cpu, peak, cpuShare, peakShare;
+    double count = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const auto read = figuresFromChild({"--capture", "read", path});
+        const auto diagnostics = figuresFromChild({"--capture", "diagnostics", path});
+        if (!read || !diagnostics) {
+            std::fprintf(stderr, "reading the capture failed\n");
+            return 1;
+        }
+        readCpu.push_back((*read)[0]);
+        readPeak.push_back((*read)[1]);
+        cpu.push_back((*diagnostics)[0]);
+        peak.push_back((*diagnostics)[1]);
+        cpuShare.push_back((*diagnostics)[0] - (*read)[0]);
+        peakShare.push_back((*diagnostics)[1] - (*read)[1]);
+        count = (*diagnostics)[2];
+    }
+    std::printf("100 MB of compiler output read in 1 MB pieces, %.0f diagnostics, %d rounds:\n", count, rounds);
+    const auto print = [](const char *label, const std::vector<double> &values, const char *unit) {
+        const Spread s = spread(values);
+        std::printf("%-34s min %7.3f %s   median %7.3f %s   max %7.3f %s\n", label, s.min, unit, s.median, unit, s.max,
+                    unit);
+    };
+    print("reading alone, cpu", readCpu, "s ");
+    print("reading alone, peak memory", readPeak, "MB");
+    print("with its diagnostics, cpu", cpu, "s ");
+    print("with its diagnostics, peak memory", peak, "MB");
+    print("the diagnostics' share, cpu", cpuShare, "s ");
+    print("the diagnostics' share, memory", peakShare, "MB");
+    return 0;
+}
+
 } // namespace
 
+// diagnostics_bench [rounds]; its children are --write FILE and --capture
+// read|diagnostics FILE, run before any window so that their peak memory is
+// the reading's.
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::string_view(argv[1]) == "--write")
+        return writeCapture(argv[2]);
+    if (argc == 4 && std::string_view(argv[1]) == "--capture")
+        return readCapture(argv[2], argv[3]);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     QApplication app(argc, argv);
+    // Before any window, for the same reason.
+    if (const int failed = compareCapture(std::min(rounds, 5)))
+        return failed;
     QTemporaryDir folder;
 
     TfrmZelkatEd window;

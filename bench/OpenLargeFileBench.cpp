@@ -3,6 +3,8 @@
 // process of its own so that its peak memory is its own; then 100 MB of compiler output brought into the messages pane against
 // reading it.
 #include "BenchTiming.h"
+#include "ChildFigures.h"
+#include "CompilerOutput.h"
 #include "core/Diagnostic.h"
 #include "core/PaneText.h"
 #include "core/RegularFile.h"
@@ -16,20 +18,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -41,21 +39,6 @@ struct Figures {
     double cpuSeconds = 0; // steadier than seconds on a busy machine
     double peakMegabytes = 0;
 };
-
-// Processor time this process has used so far: user and system.
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 // Some byte of the last line is styled as more than blank space, unless the
 // line holds only blanks.
@@ -99,22 +82,6 @@ Figures openAndGoToEnd(const std::string &source, bool coloured)
     if (coloured && !lastLineColoured(editor))
         std::fprintf(stderr, "the last line was drawn uncoloured\n");
     return {took, cpuTook, double(peakKilobytes()) / 1024};
-}
-
-// The three figures a child run of this program prints; nullopt when it
-// fails or prints fewer.
-std::optional<std::array<double, 3>> figuresFromChild(const QStringList &arguments)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    std::array<double, 3> figures{};
-    if (!child.waitForFinished(-1) || child.exitCode() != 0
-        || std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf", &figures[0], &figures[1],
-                       &figures[2])
-               != 3)
-        return std::nullopt;
-    return figures;
 }
 
 // One opening in a fresh process of this program, so that its peak memory is
@@ -209,20 +176,6 @@ int compareShapes(const std::string &sources)
                 results[1].load / results[0].load, results[1].save / results[0].save,
                 results[1].peakMegabytes / results[0].peakMegabytes);
     return 0;
-}
-
-// Compiler output as gm2 writes it through the adapter: one message a line,
-// some with accented letters in Windows-1252.
-std::string compilerOutput(std::size_t bytes)
-{
-    std::string text;
-    text.reserve(bytes + 128);
-    for (int line = 1; text.size() < bytes; ++line) {
-        text += "Modulo" + std::to_string(line % 97) + ".mod:" + std::to_string(line) + ":" + std::to_string(line % 80)
-                + (line % 5 ? ": error: expecting one of: ';' 'END' '|'\n" : ": aviso: variable sin uso: a\xF1o\n");
-    }
-    text.resize(bytes);
-    return text;
 }
 
 // Counts the paint events a widget gets.

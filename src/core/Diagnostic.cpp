@@ -96,7 +96,7 @@ bool diagnosticAt(std::string_view text, const Candidate &candidate, Diagnostic 
     const auto line = toInt(text.substr(candidate.colon + 1, candidate.lineEnd - candidate.colon - 1));
     if (candidate.colon == 0 || !line || *line < 1)
         return false;
-    diagnostic.file.assign(text.substr(0, candidate.colon));
+    diagnostic.file = text.substr(0, candidate.colon);
     diagnostic.line = *line;
     diagnostic.column = 0;
     if (candidate.lineEnd < text.size())
@@ -118,12 +118,11 @@ bool diagnosticAt(std::string_view text, const Candidate &candidate, Diagnostic 
             break;
         }
     }
-    diagnostic.text.assign(rest);
+    diagnostic.text = rest;
     return true;
 }
 
-// parseDiagnostic's reading, into a diagnostic the caller holds: a capture's
-// diagnostics are built where they are kept, not moved there.
+// parseDiagnostic's reading, into a diagnostic the caller holds.
 bool readDiagnostic(std::string_view messageLine, Diagnostic &diagnostic)
 {
     std::optional<Candidate> first;
@@ -150,14 +149,14 @@ std::optional<Diagnostic> parseDiagnostic(std::string_view messageLine)
     return diagnostic;
 }
 
-std::vector<Diagnostic> parseDiagnostics(std::string_view capture)
+Diagnostics parseDiagnostics(std::string_view capture)
 {
     DiagnosticReader reader;
     reader.add(capture);
     return reader.take();
 }
 
-std::vector<Diagnostic> DiagnosticReader::take()
+Diagnostics DiagnosticReader::take()
 {
     m_lines = 0;
     m_continuing = false;
@@ -171,20 +170,17 @@ void DiagnosticReader::add(std::string_view piece)
         if (!line.empty() && isBlank(line.front())) {
             if (m_continuing) {
                 const std::size_t start = line.find_first_not_of(" \t");
-                if (start != std::string_view::npos) {
-                    std::string &text = m_diagnostics.back().text;
-                    text += '\n';
-                    text += line.substr(start);
-                }
+                if (start != std::string_view::npos)
+                    m_diagnostics.continueLast(line.substr(start));
             }
             return;
         }
-        Diagnostic &diagnostic = m_diagnostics.emplace_back();
+        Diagnostic diagnostic;
         m_continuing = readDiagnostic(line, diagnostic);
-        if (m_continuing)
+        if (m_continuing) {
             diagnostic.messageLine = index;
-        else
-            m_diagnostics.pop_back();
+            m_diagnostics.add(diagnostic);
+        }
     });
 }
 

@@ -1,30 +1,14 @@
 // The toolchain's messages that name a source position: FILE:LINE:COL: severity: text.
 #pragma once
 
+#include "core/Diagnostics.h"
 #include "core/PathRules.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zelkated {
-
-enum class Severity : unsigned char { Error, Warning, Note };
-
-// A large output holds one a line, a million and more: the small fields come
-// together after the strings, so that no padding lies between them.
-struct Diagnostic {
-    std::string file; // as the message names it, absolute or relative
-    // What follows the position and the severity word, in the message's own
-    // bytes; continuation lines are joined to it with "\n".
-    std::string text;
-    int line = 0;   // from 1
-    int column = 0; // from 1; 0 when the message names no column
-    // The capture's line (from 0) that names the position.
-    int messageLine = 0;
-    Severity severity = Severity::Note;
-};
 
 // The diagnostic one message line names at its very start, in the line's own
 // bytes. FILE is everything before a ":" that is followed by the digits of
@@ -34,26 +18,29 @@ struct Diagnostic {
 // "warning:", "note:"), so a folder name holding ":12:" does not end FILE.
 // FILE must not be empty and LINE must be at least 1; a LINE too large for
 // an int names no position, a COL too large no column. A position without a
-// severity word is a note. messageLine is left 0.
+// severity word is a note. messageLine is left 0; file and text are views
+// into messageLine.
 std::optional<Diagnostic> parseDiagnostic(std::string_view messageLine);
 
 // Every diagnostic of a whole capture, in its order. The capture is split
 // into lines as the messages pane splits it (CR LF, CR, LF; a NUL ends it).
 // A line that starts with a blank or a tab continues the diagnostic before
 // it, if any, and names none itself.
-std::vector<Diagnostic> parseDiagnostics(std::string_view capture);
+Diagnostics parseDiagnostics(std::string_view capture);
 
 // The same, for a capture given piece by piece as it is read: each piece
 // ends just after a line feed, but for the last, so no line is cut in two.
+// The pieces may be added on one thread and the diagnostics taken on
+// another, once the adding is over.
 class DiagnosticReader
 {
 public:
     void add(std::string_view piece);
     // The diagnostics read so far; the reader starts again empty.
-    std::vector<Diagnostic> take();
+    Diagnostics take();
 
 private:
-    std::vector<Diagnostic> m_diagnostics;
+    Diagnostics m_diagnostics;
     int m_lines = 0;
     // Whether the line before continues, or is, the last diagnostic.
     bool m_continuing = false;

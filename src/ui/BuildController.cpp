@@ -20,7 +20,6 @@
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <unordered_map>
 
 using namespace zelkated;
 
@@ -160,33 +159,29 @@ void BuildController::run(const QString &path, const std::string &compilerDir)
         m_pane->appendLines(StoppedLine);
 }
 
-void BuildController::takeDiagnostics(std::vector<Diagnostic> diagnostics)
+void BuildController::takeDiagnostics(Diagnostics diagnostics)
 {
     setDiagnostics(std::move(diagnostics));
-    const auto firstError = std::find_if(m_diagnostics.begin(), m_diagnostics.end(),
-                                         [](const Diagnostic &d) { return d.severity == Severity::Error; });
-    if (firstError != m_diagnostics.end())
-        m_pane->setFirstVisibleLine(firstError->messageLine);
+    for (std::size_t i = 0; i < m_diagnostics.size(); ++i) {
+        const Diagnostic diagnostic = m_diagnostics[i];
+        if (diagnostic.severity == Severity::Error) {
+            m_pane->setFirstVisibleLine(diagnostic.messageLine);
+            break;
+        }
+    }
 }
 
-void BuildController::setDiagnostics(std::vector<Diagnostic> diagnostics)
+void BuildController::setDiagnostics(Diagnostics diagnostics)
 {
     clearDiagnostics();
     m_diagnostics = std::move(diagnostics);
-    m_targetOf.assign(m_diagnostics.size(), -1);
     m_placed.assign(m_diagnostics.size(), Placed());
     // Each file name the messages use is looked up once.
-    std::unordered_map<std::string, int> targetOfFile;
-    for (std::size_t i = 0; i < m_diagnostics.size(); ++i) {
-        const std::string &file = m_diagnostics[i].file;
-        auto known = targetOfFile.find(file);
-        if (known == targetOfFile.end()) {
-            const auto target = targetOf(file);
-            if (target)
-                m_targets.push_back(*target);
-            known = targetOfFile.emplace(file, target ? int(m_targets.size()) - 1 : -1).first;
-        }
-        m_targetOf[i] = known->second;
+    for (const std::string_view file : m_diagnostics.files()) {
+        const auto target = targetOf(file);
+        if (target)
+            m_targets.push_back(*target);
+        m_targetOfFile.push_back(target ? int(m_targets.size()) - 1 : -1);
     }
     for (DocumentTab *document : m_documents->documents())
         markDocument(document);
@@ -196,15 +191,15 @@ void BuildController::clearDiagnostics()
 {
     for (DocumentTab *document : m_documents->documents())
         document->editor()->clearMarks();
-    m_diagnostics.clear();
+    m_diagnostics = {};
     m_targets.clear();
-    m_targetOf.clear();
+    m_targetOfFile.clear();
     m_placed.clear();
     m_current = -1;
     m_pane->highlightLine(-1);
 }
 
-std::optional<BuildController::Target> BuildController::targetOf(const std::string &file) const
+std::optional<BuildController::Target> BuildController::targetOf(std::string_view file) const
 {
     const QFileInfo info(fromNativePath(messageFilePath(file, m_buildDir, platform::pathRules())));
     if (!info.isFile())
@@ -224,11 +219,11 @@ void BuildController::markDocument(DocumentTab *document)
     const int targetIndex = int(target - m_targets.begin());
     DocumentEditor *editor = document->editor();
     for (std::size_t i = 0; i < m_diagnostics.size(); ++i) {
-        if (m_targetOf[i] != targetIndex)
+        if (targetIndexOf(i) != targetIndex)
             continue;
-        const Diagnostic &diagnostic = m_diagnostics[i];
+        const Diagnostic diagnostic = m_diagnostics[i];
         const int column = diagnostic.column > 0 ? characterColumn(editor, diagnostic.line, diagnostic.column) - 1 : -1;
-        const int mark = editor->addMark(diagnostic.severity, diagnostic.line - 1, column, diagnostic.text);
+        const int mark = editor->addMark(diagnostic.severity, diagnostic.line - 1, column, std::string(diagnostic.text));
         if (!m_placed[i].document)
             m_placed[i] = {document, mark};
     }
@@ -253,29 +248,27 @@ bool BuildController::previous()
 bool BuildController::showDiagnostic(int index)
 {
     m_current = index;
-    m_pane->highlightLine(m_diagnostics[std::size_t(index)].messageLine);
-    const int target = m_targetOf[std::size_t(index)];
+    const Diagnostic diagnostic = m_diagnostics[std::size_t(index)];
+    m_pane->highlightLine(diagnostic.messageLine);
+    const int target = targetIndexOf(std::size_t(index));
     if (target < 0)
         return false;
-    return goTo(m_diagnostics[std::size_t(index)], m_targets[std::size_t(target)], &m_placed[std::size_t(index)]);
+    return goTo(diagnostic, m_targets[std::size_t(target)], &m_placed[std::size_t(index)]);
 }
 
 bool BuildController::jumpToMessage(int paneLine, const QString &text)
 {
     // The pane holds the capture's 1252 bytes decoded one to one, so the
     // file name comes back as the bytes the toolchain wrote.
-    const auto diagnostic = parseDiagnostic(to1252(text));
+    const std::string message = to1252(text);
+    const auto diagnostic = parseDiagnostic(message);
     if (!diagnostic || m_buildDir.empty())
         return false;
-    const auto same = std::find_if(m_diagnostics.begin(), m_diagnostics.end(), [&](const Diagnostic &d) {
-        return d.messageLine == paneLine && d.file == diagnostic->file && d.line == diagnostic->line
-               && d.column == diagnostic->column;
-    });
-    if (same != m_diagnostics.end()) {
-        const int index = int(same - m_diagnostics.begin());
-        if (m_targetOf[std::size_t(index)] < 0)
-            return false;
-        return showDiagnostic(index);
+    for (std::size_t i = 0; i < m_diagnostics.size(); ++i) {
+        const Diagnostic d = m_diagnostics[i];
+        if (d.messageLine == paneLine && d.file == diagnostic->file && d.line == diagnostic->line
+            && d.column == diagnostic->column)
+            return targetIndexOf(i) >= 0 && showDiagnostic(int(i));
     }
     const auto target = targetOf(diagnostic->file);
     return target && goTo(*diagnostic, *target, nullptr);

@@ -52,8 +52,8 @@ public:
     // The build's diagnostics, in place of the last ones: those of every
     // document that is open or opens later are marked there, until the next
     // compile or link.
-    void setDiagnostics(std::vector<zelkated::Diagnostic> diagnostics);
-    const std::vector<zelkated::Diagnostic> &diagnostics() const { return m_diagnostics; }
+    void setDiagnostics(zelkated::Diagnostics diagnostics);
+    const zelkated::Diagnostics &diagnostics() const { return m_diagnostics; }
     // The diagnostic gone to last; -1 before the first.
     int current() const { return m_current; }
     // Goes to the next or the previous diagnostic, in the pane's order: its
@@ -80,9 +80,11 @@ private:
     ScriptOutcome runScript(const QString &doing, const std::function<bool(const zelkated::ScriptRunner &)> &script);
     // The capture's diagnostics taken as the build's, the first error's
     // line brought into view.
-    void takeDiagnostics(std::vector<zelkated::Diagnostic> diagnostics);
+    void takeDiagnostics(zelkated::Diagnostics diagnostics);
     void clearDiagnostics();
-    std::optional<Target> targetOf(const std::string &file) const;
+    std::optional<Target> targetOf(std::string_view file) const;
+    // The index into m_targets of diagnostic index's target; -1 for none.
+    int targetIndexOf(std::size_t index) const { return m_targetOfFile[m_diagnostics.fileIndex(index)]; }
     void markDocument(DocumentTab *document);
     bool showDiagnostic(int index);
     bool goTo(const zelkated::Diagnostic &diagnostic, const Target &target, const Placed *placed);
@@ -93,10 +95,11 @@ private:
     // The folder, with its separator, of the module built last: relative
     // file names in the messages are found there.
     std::string m_buildDir;
-    std::vector<zelkated::Diagnostic> m_diagnostics;
-    // Each diagnostic's target, an index into m_targets (-1: none), and its mark.
+    zelkated::Diagnostics m_diagnostics;
+    // Each file's target, an index into m_targets (-1: none), by its index
+    // in the diagnostics' files; each diagnostic's mark.
     std::vector<Target> m_targets;
-    std::vector<int> m_targetOf;
+    std::vector<int> m_targetOfFile;
     std::vector<Placed> m_placed;
     int m_current = -1;
 };

@@ -131,7 +131,7 @@ TEST(Diagnostic, AWholeCaptureGivesItsDiagnosticsWithTheirLines)
         reader.add(std::string_view(capture).substr(start, end - start));
         start = end;
     }
-    for (const std::vector<Diagnostic> &diagnostics : {parseDiagnostics(capture), reader.take()}) {
+    for (const Diagnostics &diagnostics : {parseDiagnostics(capture), reader.take()}) {
         struct Expected { std::string file; int line, column; Severity severity; std::string text; int messageLine; };
         const Expected expected[] = {
             {"Pila.mod", 12, 5, Error,
@@ -153,4 +153,61 @@ TEST(Diagnostic, AWholeCaptureGivesItsDiagnosticsWithTheirLines)
     EXPECT_TRUE(parseDiagnostics("").empty());
     // A continuation line with nothing before it is no diagnostic of its own.
     EXPECT_TRUE(parseDiagnostics("\t../sysdeps/nptl/libc_start_call_main.h:58\n").empty());
+}
+
+TEST(Diagnostic, ATextSharedByMessagesStaysAsEachWroteItWhenOneIsContinued)
+{
+    const Diagnostics diagnostics = parseDiagnostics("A.mod:1:1: error: same\n"
+                                                     "B.mod:2:2: error: same\n"
+                                                     "  more for B\n"
+                                                     "C.mod:3:3: error: same\n"
+                                                     "D.mod:4:4: error: same\n"
+                                                     "  more for D\n"
+                                                     "  and more\n"
+                                                     "A.mod:5:5: error: same\n"
+                                                     "A.mod:6:6: error: same\n"
+                                                     "\tmore for the last\n");
+    const char *expected[] = {"same", "same\nmore for B", "same", "same\nmore for D\nand more", "same",
+                              "same\nmore for the last"};
+    ASSERT_EQ(diagnostics.size(), std::size(expected));
+    for (std::size_t i = 0; i < diagnostics.size(); ++i)
+        EXPECT_EQ(diagnostics[i].text, expected[i]) << i;
+    EXPECT_EQ(diagnostics.files(), (std::vector<std::string_view>{"A.mod", "B.mod", "C.mod", "D.mod"}));
+}
+
+TEST(Diagnostic, ALargeCaptureKeepsEveryDiagnosticItsFileAndItsText)
+{
+    // Enough messages, files, texts and continued bytes to fill several of
+    // whatever blocks they are kept in, read in pieces as a build reads them.
+    constexpr int messages = 100000;
+    const auto fileOf = [](int i) { return "dir" + std::to_string(i % 300) + "/M.mod"; };
+    const auto textOf = [](int i) { return i % 7 ? "unknown symbol 'x" + std::to_string(i % 5000) + "'" : std::string("same"); };
+    const std::string longLine(5000, 'c');
+    std::string capture;
+    DiagnosticReader reader;
+    for (int i = 0; i < messages; ++i) {
+        capture += fileOf(i) + ":" + std::to_string(i + 1) + ":" + std::to_string(i % 80) + ": warning: " + textOf(i) + "\n";
+        if (i % 1000 == 0)
+            capture += "  " + longLine + "\n";
+        if (i % 9000 == 0) {
+            reader.add(capture);
+            capture.clear();
+        }
+    }
+    reader.add(capture);
+    const Diagnostics diagnostics = reader.take();
+    ASSERT_EQ(diagnostics.size(), std::size_t(messages));
+    EXPECT_EQ(diagnostics.files().size(), 300u);
+    int messageLine = 0;
+    for (int i = 0; i < messages; ++i) {
+        const Diagnostic d = diagnostics[std::size_t(i)];
+        ASSERT_EQ(d.file, fileOf(i)) << i;
+        ASSERT_EQ(diagnostics.files()[diagnostics.fileIndex(std::size_t(i))], d.file) << i;
+        ASSERT_EQ(d.text, i % 1000 ? textOf(i) : textOf(i) + "\n" + longLine) << i;
+        ASSERT_EQ(d.line, i + 1);
+        ASSERT_EQ(d.column, i % 80);
+        ASSERT_EQ(d.severity, Severity::Warning);
+        ASSERT_EQ(d.messageLine, messageLine);
+        messageLine += i % 1000 ? 1 : 2;
+    }
 }

@@ -851,11 +851,11 @@ TEST_F(BuildCommandsTest, Gm2ErrorsInTwoModulesAreMarkedWalkedAndGoneOnceFixed)
                                          "BEGIN\n  WriteInt(Saca(), 0);\n  noexiste := 1\nEND Main.\n");
     run("tbCompile");
     const QString pane = paneLines().join('\n');
-    const std::vector<zelkated::Diagnostic> &diagnostics = window->builds()->diagnostics();
+    const zelkated::Diagnostics &diagnostics = window->builds()->diagnostics();
     ASSERT_GE(diagnostics.size(), 2u) << pane.toStdString();
-    EXPECT_EQ(diagnostics.front().file, "Pila.mod") << pane.toStdString();
-    EXPECT_EQ(diagnostics.front().line, 7);
-    EXPECT_EQ(diagnostics.front().severity, zelkated::Severity::Error);
+    EXPECT_EQ(diagnostics[0].file, "Pila.mod") << pane.toStdString();
+    EXPECT_EQ(diagnostics[0].line, 7);
+    EXPECT_EQ(diagnostics[0].severity, zelkated::Severity::Error);
     EXPECT_EQ(diagnostics[1].file, "Main.mod") << pane.toStdString();
     EXPECT_EQ(diagnostics[1].line, 6);
     EXPECT_NE(main->editor()->markText(5), "") << "the open module is marked at once";
@@ -866,7 +866,7 @@ TEST_F(BuildCommandsTest, Gm2ErrorsInTwoModulesAreMarkedWalkedAndGoneOnceFixed)
     ASSERT_NE(pila, main);
     EXPECT_EQ(QFileInfo(pila->path()), QFileInfo(source("Pila.mod")));
     EXPECT_EQ(pila->editor()->caretLine(), 7);
-    EXPECT_EQ(pila->editor()->caretColumn(), diagnostics.front().column);
+    EXPECT_EQ(pila->editor()->caretColumn(), diagnostics[0].column);
     EXPECT_NE(pila->editor()->markText(6), "");
     run("Siguienteerror1");
     EXPECT_EQ(window->activeDocument(), main);
