@@ -92,10 +92,14 @@ Figures openInChild(bool coloured, const QString &root)
     return figures ? Figures{(*figures)[0], (*figures)[1], (*figures)[2]} : Figures{-1, -1, -1};
 }
 
-void printSpread(const char *what, const std::vector<double> &ratios, double goal)
+// A figure without a goal is shown for what it tells of the others.
+void printSpread(const char *what, const std::vector<double> &ratios, std::optional<double> goal)
 {
     const Spread s = spread(ratios);
-    std::printf("%s ratio: min %.2f, median %.2f, max %.2f (goal <= %.2f)\n", what, s.min, s.median, s.max, goal);
+    std::printf("%s ratio: min %.2f, median %.2f, max %.2f", what, s.min, s.median, s.max);
+    if (goal)
+        std::printf(" (goal <= %.2f)", *goal);
+    std::printf("\n");
 }
 
 constexpr std::size_t kLoadSaveBytes = 100u << 20;
@@ -279,7 +283,9 @@ int comparePane()
     }
     std::printf("100 MB of compiler output into the messages pane, against reading it:\n");
     printSpread("time", timeRatios, 2);
-    printSpread("processor time", cpuRatios, 2);
+    // The pane reads, adds and reads diagnostics on three threads at once:
+    // its processor time is theirs together.
+    printSpread("processor time, all threads", cpuRatios, std::nullopt);
     printSpread("peak memory", memoryRatios, 3);
     // What the pane's own taking of the text costs, which no reading or
     // converting ahead of it can hide.
