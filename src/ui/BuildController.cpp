@@ -176,12 +176,20 @@ void BuildController::setDiagnostics(Diagnostics diagnostics)
     clearDiagnostics();
     m_diagnostics = std::move(diagnostics);
     m_placed.assign(m_diagnostics.size(), Placed());
-    // Each file name the messages use is looked up once.
+    // Each file name the messages use is looked up once; names that lead to
+    // one file (Pila.mod, ./Pila.mod) share its target, so all of them mark it.
     for (const std::string_view file : m_diagnostics.files()) {
         const auto target = targetOf(file);
-        if (target)
+        if (!target) {
+            m_targetOfFile.push_back(-1);
+            continue;
+        }
+        const auto same = std::find_if(m_targets.begin(), m_targets.end(),
+                                       [&](const Target &known) { return known.canonical == target->canonical; });
+        const int index = int(same - m_targets.begin());
+        if (same == m_targets.end())
             m_targets.push_back(*target);
-        m_targetOfFile.push_back(target ? int(m_targets.size()) - 1 : -1);
+        m_targetOfFile.push_back(index);
     }
     for (DocumentTab *document : m_documents->documents())
         markDocument(document);

@@ -741,10 +741,11 @@ TEST_F(BuildCommandsTest, Gm2RoundTripFromErrorToProgram)
 
 TEST_F(BuildCommandsTest, ACompileMarksItsDiagnosticsWhereverTheirFilesAreOpenUntilTheNext)
 {
+    // The same file may be named two ways: both mark it.
     DocumentTab *hola = compileBesidePila("MODULE Hola;\n  x := 1;\nEND Hola.\n", "M2COMP: compilando Hola.mod\n"
                                                                              "Hola.mod:2:3: error: unknown symbol 'x'\n"
                                                                              "Pila.def:2:11: warning: unused\n"
-                                                                             "Hola.mod:3:1: note: here\n");
+                                                                             "./Hola.mod:3:1: note: here\n");
     DocumentEditor *editor = hola->editor();
     EXPECT_EQ(editor->markText(1), "unknown symbol 'x'");
     EXPECT_EQ(editor->markText(2), "here");
