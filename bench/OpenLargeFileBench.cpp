@@ -197,7 +197,7 @@ struct PaintCounter : QObject {
 // alone, the pane painting after each; prints as captureIntoPane does.
 int insertRead(MessagesPane &pane, const QString &file)
 {
-    std::vector<std::pair<std::shared_ptr<const std::string>, std::vector<zelkated::PaneText::Line>>> pieces;
+    std::vector<std::pair<std::shared_ptr<const std::string>, zelkated::PaneText::PieceLines>> pieces;
     if (!zelkated::readRegularFileByLines(QFile::encodeName(file).toStdString(), 1 << 20,
                                           [&pieces](std::string_view bytes) {
                                               auto piece = std::make_shared<const std::string>(bytes);

@@ -14,13 +14,30 @@ PaneText::PaneText()
     clear();
 }
 
-std::vector<PaneText::Line> PaneText::captureLines(std::string_view piece)
+PaneText::PieceLines PaneText::captureLines(std::string_view piece)
 {
-    std::vector<Line> lines;
-    forEachLine(piece, NulByte::IsText, [&](std::string_view line) {
-        lines.push_back(Line{0, std::uint32_t(line.size()), std::uint64_t(line.data() - piece.data())});
-    });
-    return lines;
+    PieceLines starts;
+    forEachLine(piece, NulByte::IsText,
+                [&](std::string_view line) { starts.push_back(std::uint32_t(line.data() - piece.data())); });
+    if (!starts.empty())
+        starts.push_back(std::uint32_t(piece.size()));
+    return starts;
+}
+
+PaneText::Line PaneText::lineOf(const Run &run, std::size_t index) const
+{
+    if (!run.piece)
+        return run.lines[index];
+    // What ends the line is the break before the next start: CR LF, CR or
+    // LF; the last line of a capture may have none.
+    const std::string &piece = *m_pieces[run.piece - 1];
+    const std::uint32_t start = run.starts[index];
+    std::uint32_t end = run.starts[index + 1];
+    if (end > start && piece[end - 1] == '\n')
+        --end;
+    if (end > start && piece[end - 1] == '\r')
+        --end;
+    return Line{run.piece, end - start, start};
 }
 
 std::size_t PaneText::lineCount() const
@@ -34,19 +51,17 @@ std::size_t PaneText::runOf(std::size_t index) const
     return std::size_t(after - m_runStarts.begin()) - 1;
 }
 
-const PaneText::Line &PaneText::line(std::size_t index) const
+PaneText::Line PaneText::line(std::size_t index) const
 {
     const std::size_t run = runOf(index);
-    return m_runs[run][index - m_runStarts[run]];
+    return lineOf(m_runs[run], index - m_runStarts[run]);
 }
 
-void PaneText::appendRun(std::vector<Line> lines)
+void PaneText::appendRun(Run run)
 {
-    if (lines.empty())
-        return;
     m_runStarts.push_back(m_size);
-    m_size += lines.size();
-    m_runs.push_back(std::move(lines));
+    m_size += run.size();
+    m_runs.push_back(std::move(run));
 }
 
 void PaneText::beginAppending()
@@ -59,16 +74,13 @@ void PaneText::beginAppending()
     m_noText = false;
 }
 
-void PaneText::appendCapture(std::shared_ptr<const std::string> piece, std::vector<Line> lines)
+void PaneText::appendCapture(std::shared_ptr<const std::string> piece, PieceLines lines)
 {
-    if (lines.empty())
+    if (lines.size() < 2)
         return;
     m_pieces.push_back(std::move(piece));
-    const auto store = std::uint32_t(m_pieces.size());
-    for (Line &line : lines)
-        line.store = store;
     beginAppending();
-    appendRun(std::move(lines));
+    appendRun(Run{std::uint32_t(m_pieces.size()), std::move(lines), {}});
 }
 
 void PaneText::appendUtf8Lines(const std::vector<std::string_view> &lines)
@@ -79,12 +91,12 @@ void PaneText::appendUtf8Lines(const std::vector<std::string_view> &lines)
     for (const std::string_view line : lines)
         stored.push_back(storeUtf8(line));
     beginAppending();
-    appendRun(std::move(stored));
+    appendRun(Run{0, {}, std::move(stored)});
 }
 
 void PaneText::clear()
 {
-    m_runs.assign(1, std::vector<Line>(1));
+    m_runs.assign(1, Run{0, {}, std::vector<Line>(1)});
     m_runStarts.assign(1, 0);
     m_size = 1;
     m_noText = true;
@@ -125,26 +137,22 @@ std::vector<PaneText::Line> PaneText::replaceLines(std::size_t first, std::size_
     const std::size_t lastRun = count > 0 ? runOf(first + count - 1) : firstRun;
     std::vector<Line> taken;
     taken.reserve(count);
-    std::vector<Line> merged(m_runs[firstRun].begin(),
-                             m_runs[firstRun].begin() + std::ptrdiff_t(first - m_runStarts[firstRun]));
+    std::vector<Line> merged;
+    for (std::size_t index = m_runStarts[firstRun]; index < first; ++index)
+        merged.push_back(line(index));
     merged.insert(merged.end(), lines.begin(), lines.end());
-    for (std::size_t run = firstRun; run <= lastRun; ++run) {
-        const std::size_t start = m_runStarts[run];
-        const std::vector<Line> &own = m_runs[run];
-        const std::size_t from = std::max(first, start) - start;
-        const std::size_t to = std::min(first + count, start + own.size()) - start;
-        taken.insert(taken.end(), own.begin() + std::ptrdiff_t(from), own.begin() + std::ptrdiff_t(to));
-        if (run == lastRun)
-            merged.insert(merged.end(), own.begin() + std::ptrdiff_t(to), own.end());
-    }
+    for (std::size_t index = first; index < first + count; ++index)
+        taken.push_back(line(index));
+    for (std::size_t index = first + count; index < m_runStarts[lastRun] + m_runs[lastRun].size(); ++index)
+        merged.push_back(line(index));
     const auto from = m_runs.begin() + std::ptrdiff_t(firstRun);
     m_runs.erase(from + 1, m_runs.begin() + std::ptrdiff_t(lastRun) + 1);
     if (merged.empty())
         m_runs.erase(from);
     else
-        *from = std::move(merged);
+        *from = Run{0, {}, std::move(merged)};
     if (m_runs.empty())
-        m_runs.emplace_back(1);
+        m_runs.push_back(Run{0, {}, std::vector<Line>(1)});
     startsFrom(firstRun);
     m_noText = m_size == 1 && line(0).length == 0;
     return taken;

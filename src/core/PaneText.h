@@ -32,16 +32,22 @@ public:
         bool operator==(const Line &) const = default;
     };
 
+    // Where a capture piece's lines start, and last where its last line's
+    // break ends: a line is the bytes from its start to the next start, less
+    // the break. Four bytes a line, so that even an output of nothing but
+    // line breaks costs no more than a few times its size.
+    using PieceLines = std::vector<std::uint32_t>;
+
     PaneText();
 
-    // The lines a piece of a capture holds, as offsets into the piece: split
-    // at CR LF, a lone CR and a lone LF, a final break opening no line. The
-    // piece holds no NUL. Free of the pane, so a worker can find them.
-    static std::vector<Line> captureLines(std::string_view piece);
+    // The lines a piece of a capture holds: split at CR LF, a lone CR and a
+    // lone LF, a final break opening no line. The piece holds no NUL and is
+    // shorter than 4 GB. Free of the pane, so a worker can find them.
+    static PieceLines captureLines(std::string_view piece);
 
     // The lines, below the text's own; an empty text takes them from its
     // first line. captureLines(*piece) gives the lines of a capture piece.
-    void appendCapture(std::shared_ptr<const std::string> piece, std::vector<Line> lines);
+    void appendCapture(std::shared_ptr<const std::string> piece, PieceLines lines);
     void appendUtf8Lines(const std::vector<std::string_view> &lines);
 
     // No line but an empty one, and every store freed.
@@ -51,7 +57,7 @@ public:
     std::size_t size() const { return m_size; }
     // Lines holding text: 0 for an empty text.
     std::size_t lineCount() const;
-    const Line &line(std::size_t index) const;
+    Line line(std::size_t index) const;
     // Valid until the next change of the text.
     std::string_view bytes(const Line &line) const;
     Encoding encoding(const Line &line) const { return line.store == 0 ? Encoding::Utf8 : Encoding::Cp1252; }
@@ -65,7 +71,9 @@ public:
 private:
     // Makes room for added lines: an empty text gives up its line.
     void beginAppending();
-    void appendRun(std::vector<Line> lines);
+    struct Run;
+    void appendRun(Run run);
+    Line lineOf(const Run &run, std::size_t index) const;
     // The run that holds line index, or the last run for the index just past
     // the last line.
     std::size_t runOf(std::size_t index) const;
@@ -73,9 +81,15 @@ private:
 
     // The lines in runs: each capture piece's lines as they were found, or
     // the lines an edit made. Adding a piece moves no line already there,
-    // and an edit rewrites only the runs it reaches. No run is empty;
-    // m_runStarts[i] is the index of run i's first line.
-    std::vector<std::vector<Line>> m_runs;
+    // and an edit rewrites only the runs it reaches, into lines of their
+    // own. No run is empty; m_runStarts[i] is the index of run i's first line.
+    struct Run {
+        std::uint32_t piece = 0; // a capture's piece, from 1: its lines are in starts
+        PieceLines starts;
+        std::vector<Line> lines; // when piece is 0
+        std::size_t size() const { return piece ? starts.size() - 1 : lines.size(); }
+    };
+    std::vector<Run> m_runs;
     std::vector<std::size_t> m_runStarts;
     std::size_t m_size = 0;
     // The one empty line stands for no text: none was added since the text

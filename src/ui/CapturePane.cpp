@@ -98,7 +98,7 @@ bool appendCapture(MessagesPane *pane, const std::string &capturePath, Diagnosti
         });
         read = readRegularFileByLines(capturePath, CapturePieceBytes, [&](std::string_view bytes) {
             auto piece = std::make_shared<const std::string>(bytes);
-            std::vector<PaneText::Line> lines = PaneText::captureLines(*piece);
+            PaneText::PieceLines lines = PaneText::captureLines(*piece);
             forDiagnostics.push(piece);
             QMetaObject::invokeMethod(
                 pane,

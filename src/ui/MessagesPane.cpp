@@ -91,7 +91,7 @@ void MessagesPane::appendLines(const QString &lines)
     textChanged();
 }
 
-void MessagesPane::appendCapture(std::shared_ptr<const std::string> piece, std::vector<PaneText::Line> lines)
+void MessagesPane::appendCapture(std::shared_ptr<const std::string> piece, PaneText::PieceLines lines)
 {
     beforeAppending();
     m_text.appendCapture(std::move(piece), std::move(lines));
@@ -145,7 +145,7 @@ int MessagesPane::lineCount() const
 
 QString MessagesPane::lineString(int line) const
 {
-    const PaneText::Line &stored = m_text.line(std::size_t(line));
+    const PaneText::Line stored = m_text.line(std::size_t(line));
     const std::string_view bytes = m_text.bytes(stored);
     if (m_text.encoding(stored) == PaneText::Encoding::Utf8)
         return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
@@ -159,7 +159,7 @@ QString MessagesPane::lineString(int line) const
 
 int MessagesPane::lineLength(int line) const
 {
-    const PaneText::Line &stored = m_text.line(std::size_t(line));
+    const PaneText::Line stored = m_text.line(std::size_t(line));
     const std::string_view bytes = m_text.bytes(stored);
     if (m_text.encoding(stored) == PaneText::Encoding::Cp1252)
         return int(bytes.size());
@@ -174,7 +174,7 @@ int MessagesPane::lineLength(int line) const
 
 const PaneLineLayout &MessagesPane::laidOut(int line) const
 {
-    const PaneText::Line &stored = m_text.line(std::size_t(line));
+    const PaneText::Line stored = m_text.line(std::size_t(line));
     for (const LaidOutLine &kept : m_laidOut) {
         if (kept.line == line && kept.stored == stored)
             return *kept.layout;

@@ -30,7 +30,7 @@ public:
     void appendLines(const QString &lines);
     // Adds a piece of a capture, its lines as PaneText::captureLines finds
     // them, the same way.
-    void appendCapture(std::shared_ptr<const std::string> piece, std::vector<zelkated::PaneText::Line> lines);
+    void appendCapture(std::shared_ptr<const std::string> piece, zelkated::PaneText::PieceLines lines);
     void setText(const QString &text);
     void clear();
 

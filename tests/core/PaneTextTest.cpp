@@ -33,6 +33,8 @@ TEST(PaneText, CaptureLinesAreFoundAtEveryBreakInThePieceItself)
         {"a\r\nb\r\n", {"a", "b"}},
         {"\n\n", {"", ""}},
         {"a\rb\nc\r\r\nd", {"a", "b", "c", "", "d"}},
+        {"\r\n", {""}},
+        {"x\r", {"x"}},
     };
     for (const Case &c : cases) {
         PaneText text;
