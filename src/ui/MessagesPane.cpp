@@ -1,7 +1,7 @@
 // The messages pane: the toolchain's output, one line per output line, with the message gone to highlighted.
 #include "ui/MessagesPane.h"
 
-#include "core/Text1252.h"
+#include "editor/QtBytes.h"
 #include "ui/PaneLineLayout.h"
 
 #include <QClipboard>
@@ -14,7 +14,6 @@
 #include <QStyleHints>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -25,18 +24,6 @@ namespace {
 
 // Room between the pane's left edge and its text.
 constexpr int LeftMargin = 2;
-
-// Every 1252 byte stands for one character of the Basic Multilingual Plane.
-const std::array<char16_t, 256> &charactersOf1252()
-{
-    static const auto table = [] {
-        std::array<char16_t, 256> characters{};
-        for (int byte = 0; byte < 256; ++byte)
-            characters[std::size_t(byte)] = char16_t(zelkated::codePointOf1252(static_cast<unsigned char>(byte)));
-        return characters;
-    }();
-    return table;
-}
 
 // What a double-click takes together: a run of letters, digits and
 // underscores, a run of blanks, or a run of other signs.
@@ -149,12 +136,7 @@ QString MessagesPane::lineString(int line) const
     const std::string_view bytes = m_text.bytes(stored);
     if (m_text.encoding(stored) == PaneText::Encoding::Utf8)
         return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
-    const auto &characters = charactersOf1252();
-    QChar *out = text.data();
-    for (const char byte : bytes)
-        *out++ = QChar(characters[static_cast<unsigned char>(byte)]);
-    return text;
+    return from1252(bytes);
 }
 
 int MessagesPane::lineLength(int line) const
