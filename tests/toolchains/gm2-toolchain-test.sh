@@ -2,16 +2,13 @@
 # Builds and runs small Modula-2 programs through the gm2 adapter, called as the editor's scripts call it.
 set -u
 
+script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 tools=$(cd "$(dirname "$0")/../../toolchains/gm2" && pwd) || exit 1
 fixtures=$(cd "$(dirname "$0")/../data/gm2" && pwd) || exit 1
 if ! command -v gm2 >/dev/null 2>&1; then
     echo "gm2 is not installed: skipped"
     exit 77
 fi
-# The cases choose their own library folders.
-unset M2LIB
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 pim=$(gm2 -print-file-name=m2)/m2pim
 
 passed=0
@@ -65,11 +62,13 @@ source_file() {
     printf '%s\r\n' "$@" >"$name"
 }
 
-# Starts one case in the background, in a fresh folder and a subshell of its own; the cases
-# share nothing, so they run side by side and are reported in order afterwards.
+# Starts one case in the background, in a fresh folder and a subshell of its own, with per-user
+# folders of its own for the hand-over and the objects cache; the cases share nothing, so they run
+# side by side and are reported in order afterwards.
 start_case() {
     mkdir "$work/$1"
-    (cd "$work/$1" && "$1") >"$work/$1.log" 2>&1 &
+    mkdir -m 700 "$work/$1.run" "$work/$1.cache"
+    (cd "$work/$1" && export XDG_RUNTIME_DIR="$work/$1.run" XDG_CACHE_HOME="$work/$1.cache" && "$1") >"$work/$1.log" 2>&1 &
     echo "$!" >"$work/$1.pid"
 }
 
@@ -273,15 +272,15 @@ iso_program() {
     expect_line "^M2LINK: dialecto ISO.$"
 }
 
-# The pervasive LENGTH decides only by trying: the import compiled in PIM first follows the
-# program into ISO, and the next compile keeps to ISO without trying PIM again.
+# The pervasive LENGTH decides only by trying: the program fails in PIM, the first tried, and the
+# whole of it compiles in ISO, which it takes; the next compile keeps to ISO without trying PIM.
 iso_by_trial() {
     default_library
     cp "$fixtures"/largo/* .
     compile Largo
-    [ "$(grep compilando out | tr '\n' ' ')" = \
-        "M2COMP: compilando Medida.mod M2COMP: compilando Largo.mod M2COMP: compilando Medida.mod " ] ||
-        fail "Medida.mod was not compiled again in the program's dialect"
+    [ "$(grep compilando out | tr '\n' ' ')" = "M2COMP: compilando Medida.mod M2COMP: compilando Largo.mod \
+M2COMP: compilando Largo.mod M2COMP: compilando Medida.mod " ] || fail "the whole program was not compiled in ISO"
+    expect_line "^M2COMP: Largo.mod no compila en PIM; el programa entero compila en ISO.$"
     build_program Largo 12 ISO
     compile Largo
     [ "$(grep -c compilando out)" -eq 1 ] || fail "an up-to-date ISO program was compiled twice"
@@ -312,18 +311,30 @@ library_of_several_folders() {
     [ "$(grep -c compilando out)" -eq 1 ] || fail "up-to-date library modules were compiled again"
 }
 
-# GENMAKE hands its listing to the M2COMP that follows it in the same script: a change since, or
-# a listing left by another script, makes M2COMP list the imports again.
-handed_over_listing() {
+# Two modules Uno and Dos, and prog importing Uno.
+two_module_program() {
     for module in Uno Dos; do
         source_file $module.def "DEFINITION MODULE $module;" "PROCEDURE P;" "END $module."
     done
     source_file Dos.mod "IMPLEMENTATION MODULE Dos;" "PROCEDURE P; BEGIN END P;" "END Dos."
     source_file Uno.mod "IMPLEMENTATION MODULE Uno;" "PROCEDURE P; BEGIN END P;" "END Uno."
     source_file prog.mod "MODULE prog;" "IMPORT Uno;" "BEGIN Uno.P" "END prog."
+}
+
+# The hand-over files in this case's private folder.
+handovers() {
+    find "$XDG_RUNTIME_DIR/zelkated" -name 'gm2-listado-*'
+}
+
+# GENMAKE hands its listing over to the M2COMP that follows it in the same script, through a file
+# in the user's private folder: a change since, or a listing left by another script, makes M2COMP
+# list the imports again.
+handed_over_listing() {
+    two_module_program
     : >out
     tool GENMAKE.EXE prog
-    [ -f .prog.m2dep ] || fail "GENMAKE handed no listing over"
+    [ "$(handovers | wc -l)" -eq 1 ] || fail "GENMAKE handed no listing over"
+    [ -z "$(find . -name '.*m2dep*')" ] || fail "a hand-over was left beside the sources"
     # Uno imports Dos now, which GENMAKE did not list.
     source_file Uno.mod "IMPLEMENTATION MODULE Uno;" "IMPORT Dos;" "PROCEDURE P; BEGIN Dos.P END P;" "END Uno."
     tool M2COMP.exe prog /m
@@ -340,6 +351,57 @@ handed_over_listing() {
     tool M2COMP.exe prog /m
     [ "$(grep compilando out | tr '\n' ' ')" = "M2COMP: compilando Uno.mod M2COMP: compilando prog.mod " ] ||
         fail "M2COMP took the listing of another script"
+}
+
+# Runs GENMAKE and M2COMP from one script, as the editor does, and between them changes Uno to
+# import Dos in a way the times cannot tell and runs the command $1 on the hand-over (named $h in
+# it): true when M2COMP took the hand-over (then it misses Dos).
+handover_taken_after() {
+    rm -f ./*.o
+    source_file Uno.mod "IMPLEMENTATION MODULE Uno;" "PROCEDURE P; BEGIN END P;" "END Uno."
+    source_file Uno.new "IMPLEMENTATION MODULE Uno;" "IMPORT Dos;" "PROCEDURE P; BEGIN Dos.P END P;" "END Uno."
+    touch -d 2000-01-01 ./*.def ./*.mod Uno.new
+    : >out
+    timeout 60 sh -c '"$1/GENMAKE.EXE" prog >>out
+        cat Uno.new >Uno.mod && touch -d 2000-01-01 Uno.mod
+        h=$(find "$XDG_RUNTIME_DIR/zelkated" -name "gm2-listado-*")
+        eval "$2"
+        "$1/M2COMP.exe" prog /m >>out 2>&1
+        true' sh "$tools" "$1"
+    [ $? -ne 124 ] || fail "M2COMP hung on the hand-over"
+    expect_line "^M2COMP: compilando Uno.mod$"
+    ! grep -q "compilando Dos.mod" out
+}
+
+# What anyone may plant beside the sources is neither written through nor waited on, and a
+# hand-over that is not this user's own regular file is not taken.
+planted_handovers() {
+    two_module_program
+    echo "tesis" >../tesis-planted.txt
+    ln -s ../tesis-planted.txt .prog.m2dep
+    for planted in link fifo; do
+        : >out
+        timeout 60 "$tools/GENMAKE.EXE" prog >>out 2>&1 || fail "GENMAKE failed or hung beside a $planted"
+        timeout 60 "$tools/M2COMP.exe" prog /m >>out 2>&1 || fail "M2COMP failed or hung beside a $planted"
+        rm .prog.m2dep
+        mkfifo .prog.m2dep
+    done
+    [ "$(cat ../tesis-planted.txt)" = tesis ] || fail "the file a planted link names was written"
+
+    # The hand-over's own place: a link there is replaced, not written through; a FIFO is not read.
+    handover=$(handovers)
+    rm "$handover"
+    ln -s "$PWD/../tesis-planted.txt" "$handover"
+    : >out
+    tool GENMAKE.EXE prog
+    [ "$(cat ../tesis-planted.txt)" = tesis ] || fail "GENMAKE wrote through a link at the hand-over's place"
+    [ -f "$handover" ] && [ ! -L "$handover" ] || fail "the hand-over is not a regular file"
+
+    handover_taken_after : || fail "the hand-over was not taken"
+    ! handover_taken_after 'rm "$h" && mkfifo "$h"' || fail "a FIFO was taken as the hand-over"
+    if [ "$(id -u)" -eq 0 ]; then
+        ! handover_taken_after 'chown nobody "$h"' || fail "another user's listing was taken"
+    fi
 }
 
 # Names that a shell, gcc's "@file" reading or an option parser would act on: every tool refuses
@@ -364,9 +426,21 @@ hostile_names_are_refused() {
     done
 }
 
+# One case run on its own in the current folder, for a case that runs a part as another user.
+if [ "${1-}" = --case ]; then
+    "$2"
+    exit
+fi
+
+# The cases choose their own library folders.
+unset M2LIB
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
 cases="hello_world hostile_names_are_refused local_modules_compile_first upper_case_files syntax_error_leaves_no_object
 failed_link_removes_old_program library_path_in_environment module_named_unlike_its_file m2lib_is_gm2_pim_library
-m2lib_list_with_blanks iso_program iso_by_trial pim_program library_of_several_folders handed_over_listing"
+m2lib_list_with_blanks iso_program iso_by_trial pim_program library_of_several_folders handed_over_listing
+planted_handovers"
 for case in $cases; do
     start_case "$case"
 done

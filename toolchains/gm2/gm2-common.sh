@@ -19,18 +19,18 @@ M2_LINKS=
 
 # Sets M2_QUOTED to $1 as one single-quoted shell word, for the command lines run through eval.
 m2_quote() {
-    m2_rest=$1
+    m2_unquoted=$1
     M2_QUOTED=
     while :; do
-        case $m2_rest in
+        case $m2_unquoted in
             *\'*)
-                M2_QUOTED="$M2_QUOTED${m2_rest%%\'*}'\\''"
-                m2_rest=${m2_rest#*\'}
+                M2_QUOTED="$M2_QUOTED${m2_unquoted%%\'*}'\\''"
+                m2_unquoted=${m2_unquoted#*\'}
                 ;;
             *) break ;;
         esac
     done
-    M2_QUOTED="'$M2_QUOTED$m2_rest'"
+    M2_QUOTED="'$M2_QUOTED$m2_unquoted'"
 }
 
 # Checks the module name argument before anything runs. An empty one (a file named only ".MOD")
@@ -103,23 +103,204 @@ m2_link_safe_dir() {
     esac
 }
 
+# Lines of the listing are taken apart in place, never read one byte at a time from a here
+# document: the listing of a large program is long, and every tool goes over it more than once.
+M2_IFS=$IFS
+M2_NL='
+'
+
+# Sets M2_F1 … M2_F5 to the tab-separated fields of listing line $1 (empty when missing).
+m2_fields() {
+    m2_unsplit="$1					"
+    M2_F1=${m2_unsplit%%'	'*}
+    m2_unsplit=${m2_unsplit#*'	'}
+    M2_F2=${m2_unsplit%%'	'*}
+    m2_unsplit=${m2_unsplit#*'	'}
+    M2_F3=${m2_unsplit%%'	'*}
+    m2_unsplit=${m2_unsplit#*'	'}
+    M2_F4=${m2_unsplit%%'	'*}
+    m2_unsplit=${m2_unsplit#*'	'}
+    M2_F5=${m2_unsplit%%'	'*}
+}
+
+# Sets M2_ABSOLUTE to folder $1 as an absolute path.
+m2_absolute() {
+    case $1 in
+        /*) M2_ABSOLUTE=$1 ;;
+        .) M2_ABSOLUTE=$PWD ;;
+        *) M2_ABSOLUTE=$PWD/${1#./} ;;
+    esac
+}
+
+# Sets M2_FOLDER to zelkated in the first of the folders $@ that is absolute and holds, or can be
+# given, a zelkated of this user's own: a folder, not a link, owned by the user, and entered by
+# nobody else (the checks the editor makes on its own per-user folders). False when none does.
+m2_user_folder() {
+    for m2_base in "$@"; do
+        case $m2_base in
+            /*) ;;
+            *) continue ;;
+        esac
+        M2_FOLDER=${m2_base%/}/zelkated
+        if [ ! -e "$M2_FOLDER" ] && [ ! -L "$M2_FOLDER" ]; then
+            mkdir -p "$m2_base" 2>/dev/null
+            mkdir -m 700 "$M2_FOLDER" 2>/dev/null
+        fi
+        if [ -d "$M2_FOLDER" ] && [ ! -L "$M2_FOLDER" ] && [ -O "$M2_FOLDER" ]; then
+            case $(ls -ld "$M2_FOLDER") in
+                drwx------*) return 0 ;;
+            esac
+        fi
+    done
+    M2_FOLDER=
+    return 1
+}
+
+# Sets M2_CACHE to the folder of the objects of modules in folders this user cannot write (such as
+# a library shared by a class), one folder per dialect below it: $XDG_CACHE_HOME/zelkated/gm2,
+# else ~/.cache/zelkated/gm2; empty when there is none.
+m2_cache_folder() {
+    M2_CACHE=
+    if m2_user_folder "${XDG_CACHE_HOME-}" "${HOME:+$HOME/.cache}"; then
+        M2_CACHE=$M2_FOLDER/gm2
+    fi
+}
+M2_CACHE=
+
+# Sets M2_CACHED to the folder in the cache of dialect $2 for the objects of folder $1: the
+# folder's absolute path below the dialect's folder, so no two folders share one.
+m2_cached_folder() {
+    m2_absolute "$1"
+    M2_CACHED=$M2_CACHE/$2$M2_ABSOLUTE
+}
+
+# Sets M2_OBJECT to where a compile in dialect $2 leaves the object of source $1: beside it, or
+# in the cache when the user cannot write there (beside it still when there is no cache).
+# M2_IN_CACHE tells which; M2_WRITABLE whether the object can be made there.
+m2_target() {
+    M2_OBJECT=${1%.*}.o
+    M2_IN_CACHE=0
+    M2_WRITABLE=1
+    case $1 in
+        */*) m2_folder=${1%/*} ;;
+        *) m2_folder=. ;;
+    esac
+    if [ ! -w "$m2_folder" ]; then
+        if [ -n "$M2_CACHE" ]; then
+            m2_cached_folder "$m2_folder" "$2"
+            M2_OBJECT=$M2_CACHED/${M2_OBJECT##*/}
+            M2_IN_CACHE=1
+        else
+            M2_WRITABLE=0
+        fi
+    fi
+}
+
+# True when object $3 is older than source $1 or its definition module $2 (which may be empty).
+m2_stale() {
+    [ "$1" -nt "$3" ] || { [ -n "$2" ] && [ "$2" -nt "$3" ]; }
+}
+
+# Sets M2_OBJECT to the object that a program in dialect $4 uses for source $1 (definition module
+# $2, beside it an object of dialect $3, empty when none), and M2_STATE to "current", "stale",
+# "missing" or "other" (of the other dialect), M2_IN_CACHE and M2_WRITABLE as m2_target does. In a
+# folder the user cannot write, the object beside the source serves while the cache has none and
+# it is up to date and of the program's dialect.
+m2_place() {
+    m2_target "$1" "$4"
+    m2_dialect=$4
+    if [ "$M2_IN_CACHE" -eq 1 ] && [ ! -f "$M2_OBJECT" ] && [ "$3" = "$4" ] && ! m2_stale "$1" "$2" "${1%.*}.o"; then
+        M2_OBJECT=${1%.*}.o
+        M2_IN_CACHE=0
+    elif [ "$M2_IN_CACHE" -eq 0 ]; then
+        m2_dialect=$3
+    fi
+    if [ ! -f "$M2_OBJECT" ]; then
+        M2_STATE=missing
+    elif [ "$m2_dialect" != "$4" ]; then
+        M2_STATE=other
+    elif m2_stale "$1" "$2" "$M2_OBJECT"; then
+        M2_STATE=stale
+    else
+        M2_STATE=current
+    fi
+}
+
+# Sets M2_DIALECT to the dialect of the object of source $1 that has one beside it of dialect $2
+# (empty when none) or, in a folder the user cannot write, in the cache; empty when there is none.
+m2_object_dialect() {
+    M2_DIALECT=$2
+    m2_target "$1" iso
+    if [ "$M2_IN_CACHE" -eq 1 ]; then
+        for m2_dialect in iso pim; do
+            m2_target "$1" "$m2_dialect"
+            if [ -f "$M2_OBJECT" ]; then
+                M2_DIALECT=$m2_dialect
+                return
+            fi
+        done
+    fi
+}
+
 # Sets M2_INCLUDES to the quoted -I options: the current directory first, so that no library module
 # shadows a local one, then the user's own folders of M2LIB as the "folder" lines of listing $2 give
-# them; gm2's own come after them through -flibs. $1 is "compile" or "link"; for "link", folders
-# are made safe for the linker first.
+# them; gm2's own come after them through -flibs. $1 is "compile" or "link"; for "link", the
+# objects of dialect $3 in the cache come before the folders they belong to, and folders are made
+# safe for the linker.
 m2_includes() {
-    M2_INCLUDES="-I."
-    while IFS='	' read -r m2_kind m2_dir; do
-        if [ "$m2_kind" = folder ]; then
-            if [ "$1" = link ]; then
-                m2_link_safe_dir
-            fi
+    M2_INCLUDES=
+    m2_include . "$1" "$3"
+    IFS=$M2_NL
+    for m2_line in $2; do
+        IFS=$M2_IFS
+        case $m2_line in
+            folder'	'*) m2_include "${m2_line#*	}" "$1" "$3" ;;
+        esac
+    done
+    IFS=$M2_IFS
+}
+
+# Adds folder $1 to M2_INCLUDES, for $2 ("compile" or "link") in dialect $3.
+m2_include() {
+    m2_dir=$1
+    if [ "$2" = link ]; then
+        if [ -n "$M2_CACHE" ] && [ ! -w "$m2_dir" ]; then
+            m2_cached_folder "$m2_dir" "$3"
+            m2_keep=$m2_dir
+            m2_dir=$M2_CACHED
+            m2_link_safe_dir
             m2_quote "-I$m2_dir"
             M2_INCLUDES="$M2_INCLUDES $M2_QUOTED"
+            m2_dir=$m2_keep
         fi
-    done <<LIST
-$2
-LIST
+        m2_link_safe_dir
+    fi
+    m2_quote "-I$m2_dir"
+    M2_INCLUDES="$M2_INCLUDES $M2_QUOTED"
+}
+
+# Refuses, on behalf of tool $1, a listing $2 that names a file where the compiler would look for a
+# module and that is not a regular file: the compiler would wait on a FIFO, or read a device
+# forever. False after the refusal.
+m2_refuse_special() {
+    m2_special=0
+    IFS=$M2_NL
+    for m2_line in $2; do
+        IFS=$M2_IFS
+        case $m2_line in
+            special'	'*)
+                m2_fields "$m2_line"
+                if [ "$M2_F4" = carpeta ]; then
+                    printf '%s: %s es una carpeta, no un m\363dulo.\n' "$1" "$M2_F3"
+                else
+                    printf '%s: %s no es un m\363dulo: no es un fichero normal.\n' "$1" "$M2_F3"
+                fi
+                m2_special=1
+                ;;
+        esac
+    done
+    IFS=$M2_IFS
+    [ "$m2_special" -eq 0 ]
 }
 
 # Sets M2_DIALECT_OPTIONS to the options of dialect $1 (pim or iso) and the order in which its
@@ -139,49 +320,11 @@ m2_other_dialect() {
     esac
 }
 
-# The objects that were compiled in ISO, each on a line of its own, as m2_path names them:
-# m2_find_iso_objects takes them from the "iso" lines of listing $1; m2_record_dialect notes that
-# object $1 is now of dialect $2; m2_object_dialect sets M2_DIALECT to the dialect of object $1.
-M2_ISO_OBJECTS=
-m2_find_iso_objects() {
-    while IFS='	' read -r m2_kind m2_file; do
-        if [ "$m2_kind" = iso ]; then
-            m2_path "$m2_file"
-            M2_ISO_OBJECTS="$M2_ISO_OBJECTS$M2_PATH
-"
-        fi
-    done <<LIST
-$1
-LIST
-}
-
-m2_record_dialect() {
-    m2_path "$1"
-    m2_object=$M2_PATH
-    m2_kept=
-    while IFS= read -r m2_line; do
-        if [ -n "$m2_line" ] && [ "$m2_line" != "$m2_object" ]; then
-            m2_kept="$m2_kept$m2_line
-"
-        fi
-    done <<LIST
-$M2_ISO_OBJECTS
-LIST
-    if [ "$2" = iso ]; then
-        m2_kept="$m2_kept$m2_object"
-    fi
-    M2_ISO_OBJECTS=$m2_kept
-}
-
-m2_object_dialect() {
-    m2_path "$1"
-    case "
-$M2_ISO_OBJECTS
-" in
-        *"
-$M2_PATH
-"*) M2_DIALECT=iso ;;
-        *) M2_DIALECT=pim ;;
+# Sets M2_NAME to the name of dialect $1 in messages.
+m2_dialect_name() {
+    case $1 in
+        iso) M2_NAME=ISO ;;
+        *) M2_NAME=PIM ;;
     esac
 }
 
@@ -217,86 +360,91 @@ m2_next_lib_folder() {
 # Prints every module that source $1 depends on, and the user's own folders of M2LIB, as
 # gm2-imports.awk describes; with $2, into that file after the line $3, and $4 set, prints
 # GENMAKE's report instead. The folders searched are the source's and those of M2LIB, made safe
-# from option parsing (and named so to the awk program too); gm2 tells its library root to the awk
-# program through a pipe, the two starting side by side.
+# from option parsing (and named so to the awk program too). gm2 tells its library root, then find
+# lists what its folders and the searched ones hold, through a pipe to the awk program, which starts
+# meanwhile; only names that a module's files can have are listed.
 m2_dependencies() {
     m2_search=.
+    m2_folders=.
     m2_rest=$M2LIB
     while m2_next_lib_folder; do
         if [ -n "$m2_dir" ]; then
             m2_path "$m2_dir"
             m2_search="$m2_search:$M2_PATH"
+            m2_quote "$M2_PATH"
+            m2_folders="$m2_folders $M2_QUOTED"
         fi
     done
-    gm2 -print-file-name=m2 |
-        M2_SOURCE=$1 M2_SEARCH=$m2_search M2_LISTING=${2-} M2_HEADER=${3-} M2_REPORT=${4-} \
-            awk -f "$M2_TOOLS/gm2-imports.awk"
+    {
+        m2_root=$(gm2 -print-file-name=m2)
+        printf '%s\n' "$m2_root"
+        eval "find \"\$m2_root/m2pim\" \"\$m2_root/m2log\" \"\$m2_root/m2iso\" $m2_folders" \
+            "-mindepth 1 -maxdepth 1 ! -name '*[!A-Za-z0-9_.]*' -printf '%Y\t%H\t%f\n'" 2>/dev/null
+    } | M2_SOURCE=$1 M2_SEARCH=$m2_search M2_LISTING=${2-} M2_HEADER=${3-} M2_REPORT=${4-} \
+        awk -f "$M2_TOOLS/gm2-imports.awk"
 }
 
 # GENMAKE hands its listing over to the M2COMP that the compile script runs next, so that the
-# listing is made once a compile: in the file ".MODULE.m2dep" beside the objects, written by the
-# awk program while it prints GENMAKE's report, after a first line that names the script (its
-# process), the source and M2LIB. The file stays there until the next GENMAKE replaces it. M2COMP
-# takes the listing only from the same script, for the same source and M2LIB, whole (it ends with
-# the "program" line), and when it is newer than every file read for it and every folder searched
-# for it (a file changed in the same tick of the clock counts as changed); otherwise it makes a
-# listing of its own, as it does when the folder cannot be written to.
+# listing is made once a compile. The hand-over lives in this user's private folder, the one the
+# editor keeps its scripts in when it cannot write beside itself, never beside the sources (where
+# anyone who can write there could plant a link or a FIFO, or a listing of their own): a file named
+# after the source's path, written whole under another name and renamed into place, after a first
+# line that names the script (its process), the source's path and M2LIB. M2COMP takes it only when
+# it is a regular file of this user's own, from the same script, for the same source and M2LIB,
+# whole (it ends with the "program" line), and newer than every file read for it and every folder
+# searched for it (a file changed in the same tick of the clock counts as changed); otherwise it
+# makes a listing of its own, as it does when there is no private folder.
 
-# Prints GENMAKE's report on the dependencies of module $1 in source $2, and hands them over;
-# false when one is found nowhere.
-m2_report_dependencies() {
-    m2_handover=.$1.m2dep
-    if ! : 2>/dev/null >"$m2_handover"; then
-        m2_handover=/dev/null
-    fi
-    m2_dependencies "$2" "$m2_handover" "$PPID	$2	$M2LIB" report
+# Sets M2_HANDOVER to the hand-over file of source $1 and true, when there is a private folder.
+m2_handover_file() {
+    m2_user_folder "${XDG_RUNTIME_DIR-}" "${XDG_CACHE_HOME-}" "${HOME:+$HOME/.cache}" || return 1
+    m2_key=$(printf '%s' "$PWD/$1" | cksum)
+    M2_HANDOVER=$M2_FOLDER/gm2-listado-${m2_key%% *}-${m2_key##* }
 }
 
-# Sets listing to the one handed over for module $1 and source $2; false when there is none to take.
+# Prints GENMAKE's report on the dependencies of source $1, and hands them over; false when one is
+# found nowhere.
+m2_report_dependencies() {
+    if m2_handover_file "$1" && m2_new=$(mktemp "$M2_HANDOVER.XXXXXX" 2>/dev/null); then
+        m2_dependencies "$1" "$m2_new" "$PPID	$PWD/$1	$M2LIB" report
+        m2_status=$?
+        mv -f -T "$m2_new" "$M2_HANDOVER" 2>/dev/null || rm -f "$m2_new"
+        return "$m2_status"
+    fi
+    m2_dependencies "$1" /dev/null "" report
+}
+
+# Sets listing to the one handed over for source $1; false when there is none to take.
 m2_take_listing() {
-    m2_handover=.$1.m2dep
-    [ -f "$m2_handover" ] && [ "$m2_handover" -nt "$2" ] && [ "$m2_handover" -nt . ] || return 1
+    m2_handover_file "$1" || return 1
+    m2_handover=$M2_HANDOVER
+    [ -f "$m2_handover" ] && [ ! -L "$m2_handover" ] && [ -O "$m2_handover" ] &&
+        [ "$m2_handover" -nt "$1" ] && [ "$m2_handover" -nt . ] || return 1
     m2_rest=$M2LIB
     while m2_next_lib_folder; do
         if [ -n "$m2_dir" ] && [ ! "$m2_handover" -nt "$m2_dir" ]; then
             return 1
         fi
     done
-    listing=
-    m2_last=
-    {
-        IFS= read -r m2_line && [ "$m2_line" = "$PPID	$2	$M2LIB" ] || return 1
-        while IFS= read -r m2_line; do
-            case $m2_line in
-                read'	'*)
-                    if [ ! "$m2_handover" -nt "${m2_line#*	}" ]; then
-                        return 1
-                    fi
-                    ;;
-            esac
-            listing=${listing:+$listing
-}$m2_line
-            m2_last=$m2_line
-        done
-    } <"$m2_handover"
-    case $m2_last in
+    listing=$(cat "$m2_handover") || return 1
+    [ "${listing%%"$M2_NL"*}" = "$PPID	$PWD/$1	$M2LIB" ] || return 1
+    listing=${listing#*"$M2_NL"}
+    case ${listing##*"$M2_NL"} in
         program'	'*) ;;
         *) return 1 ;;
     esac
-}
-
-# True when the object of source $1 (named after the file, not the module) is missing or older
-# than the source or its definition module.
-m2_out_of_date() {
-    m2_base=${1%.*}
-    [ -f "$m2_base.o" ] || return 0
-    [ "$1" -nt "$m2_base.o" ] && return 0
-    for m2_definition in "$m2_base".[dD][eE][fF]; do
-        if [ -f "$m2_definition" ] && [ "$m2_definition" -nt "$m2_base.o" ]; then
-            return 0
-        fi
+    IFS=$M2_NL
+    for m2_line in $listing; do
+        case $m2_line in
+            read'	'*)
+                if [ ! "$m2_handover" -nt "${m2_line#*	}" ]; then
+                    IFS=$M2_IFS
+                    return 1
+                fi
+                ;;
+        esac
     done
-    return 1
+    IFS=$M2_IFS
 }
 
 # True when source $2 names module $1 in its heading ("MODULE $1"). gm2l reads a heading it cannot

@@ -1,13 +1,14 @@
-# Lists the modules a Modula-2 source depends on, reading only the import lists at the head of each
-# of the user's own modules; gm2's library modules are named, not followed.
+# Lists the modules a Modula-2 source depends on, reading only the import lists of the user's own
+# modules (those of their local modules too); gm2's library modules are named, not followed.
 #
 # ENVIRON holds M2_SOURCE, the source; M2_SEARCH, the folders searched for the user's modules in
-# order, separated by ":" ("." first, the source's own, then those of M2LIB). The first line of
-# standard input is gm2's library root, whose folders m2pim and m2log hold its PIM and Logitech
-# library, m2iso its ISO one: gm2 prints it while awk starts. The extension's letter case of the
-# source is looked up first for the other modules too (HOLA.MOD reads COSA.DEF), then the
-# lower-case one. Files are found by opening them, no folder is listed; a folder named like an
-# imported module or its object ("X.mod/") makes awk stop with a read error.
+# order, separated by ":" ("." first, the source's own, then those of M2LIB). Standard input holds
+# first gm2's library root, whose folders m2pim and m2log hold its PIM and Logitech library, m2iso
+# its ISO one; then the entries of those folders and of the searched ones, one a line: the type
+# of what the entry names, links followed ("f" a regular file, "d" a folder, others special), the
+# folder as it was named, and the entry's name. Only a regular file is ever opened, so a FIFO or a
+# device named like a module cannot stop the reader. The extension's letter case of the source is
+# looked up first for the other modules too (HOLA.MOD reads COSA.DEF), then the lower-case one.
 #
 # gm2's own modules reach gm2 through its library options, in the order of the dialect, never
 # through a folder of M2LIB: a folder inside gm2's library root is searched for nothing, and a
@@ -17,31 +18,43 @@
 #
 # The listing goes to the file M2_LISTING (standard output when empty), after the line M2_HEADER
 # when there is one. With M2_REPORT set, standard output gets the report that GENMAKE shows
-# instead (Windows-1252 text), and the exit status is 1 when a module is found nowhere.
+# instead (Windows-1252 text), and the exit status is 1 when a module is found nowhere or is not
+# a module.
 #
 # The listing, tab-separated, one module a line, the user's own deepest first, then the folders,
 # the source last:
-#   user     NAME  FILE   a module of a user folder (its .mod, or its .def when it has none)
-#   library  NAME  KIND   a module of gm2's library: KIND iso (ISO only), pim (no ISO namesake), both
-#   missing  NAME         found nowhere
-#   folder   PATH         a folder of M2LIB that holds the user's modules, in search order
-#   program  NAME  FILE   the source itself, NAME as its heading declares it (empty when unreadable)
-#   iso      OBJECT       the object of a user's module or of the source, compiled in ISO: gm2
-#                         records its options in the object, and only an ISO compile searches the
-#                         iso library first; an object without the record is PIM's
-#   read     FILE         a file read for the above, the source excepted
+#   user     NAME  FILE  DEF  OBJECT   a module of a user folder: FILE its .mod, or its .def when
+#                                      it has none; DEF its .def or empty; OBJECT the dialect of
+#                                      the object beside FILE, iso or pim, or empty when there is
+#                                      none: gm2 records its options in the object, and only an
+#                                      ISO compile searches the iso library first
+#   library  NAME  KIND                a module of gm2's library: KIND iso (ISO only), pim (no ISO
+#                                      namesake), both
+#   missing  NAME                      found nowhere
+#   special  NAME  PATH  WHAT          PATH, where the compiler would look for the module, is no
+#                                      regular file: WHAT "carpeta" for a folder, else "especial"
+#   folder   PATH                      a folder of M2LIB that holds the user's modules, in order
+#   program  NAME  FILE  DEF  OBJECT   the source itself, NAME as its heading declares it (empty
+#                                      when unreadable), the rest as for "user"
+#   read     FILE                      a file read for the above, the source excepted
 
 BEGIN {
     listing = ENVIRON["M2_LISTING"] != "" ? ENVIRON["M2_LISTING"] : "/dev/stdout"
+    reporting = ENVIRON["M2_REPORT"] != ""
     if (ENVIRON["M2_HEADER"] != "")
         print ENVIRON["M2_HEADER"] > listing
     source = ENVIRON["M2_SOURCE"]
     getline root
-    folders = split(ENVIRON["M2_SEARCH"], searched, ":")
-    for (f = folders; f >= 1; f--) {
-        folderNumber[searched[f]] = f
-        prefix[f] = searched[f] == "." ? "" : searched[f] "/"
+    FS = "\t"
+    while ((getline entry) > 0) {
+        # A dangling link, or a loop of links, is nothing the compiler can open.
+        split(entry, part, "\t")
+        if (part[1] != "N" && part[1] != "L")
+            entryType[(part[2] == "." ? "" : part[2] "/") part[3]] = part[1]
     }
+    folders = split(ENVIRON["M2_SEARCH"], searched, ":")
+    for (f = 1; f <= folders; f++)
+        prefix[f] = searched[f] == "." ? "" : searched[f] "/"
     for (f = 2; f <= folders; f++) {
         if (searched[f] == root || index(searched[f], root "/") == 1)
             inRoot[f] = 1
@@ -52,7 +65,7 @@ BEGIN {
     gsub(/m/, "d", defExtension); gsub(/o/, "e", defExtension); gsub(/d$/, "f", defExtension)
     gsub(/M/, "D", defExtension); gsub(/O/, "E", defExtension); gsub(/D$/, "F", defExtension)
     listSource()
-    if (ENVIRON["M2_REPORT"] != "")
+    if (reporting)
         exit report()
 }
 
@@ -60,9 +73,14 @@ function emit(line) {
     print line > listing
 }
 
-# Prints the user's modules and the missing ones in listing order, then gm2's; the exit status.
+# One line of GENMAKE's report on module name, printed as it is found.
+function reportLine(name, text) {
+    if (reporting)
+        printf "  %-16s %s\n", name, text
+}
+
+# Ends the report with gm2's modules; the exit status.
 function report() {
-    printf "%s", reported
     if (own == 0 && missing == 0)
         print "  (ninguno propio)"
     if (library != "")
@@ -70,27 +88,37 @@ function report() {
     return missing > 0
 }
 
-# Feeds one token to the reader of a module's heading and import lists; sets headingDone at the
-# first token that belongs to neither.
+# Feeds one token to the reader of a module's heading and import lists, and of those of the local
+# modules in its body. A local module's "IMPORT x" may name a thing of the enclosing module rather
+# than a module: such a name is marked with a leading "?". Sets headingDone at the end of the
+# heading's import lists.
 function token(t) {
-    if (state == "heading") {
+    if (state == "body") {
+        if (t == "MODULE") {
+            state = "name"
+            local = 1
+        }
+    } else if (state == "heading") {
         if (t == "MODULE")
             state = "name"
     } else if (state == "name") {
         if (t == "FOR" || t == "\"")
             return
-        headingName = t
+        if (!local)
+            headingName = t
         state = "skipToSemicolon"
     } else if (state == "skipToSemicolon") {
         if (t == ";")
             state = "imports"
     } else if (state == "imports") {
-        if (t == "FROM")
+        if (t == "FROM") {
             state = "from"
-        else if (t == "IMPORT")
+        } else if (t == "IMPORT") {
             state = "importList"
-        else
+        } else {
             headingDone = 1
+            state = "body"
+        }
     } else if (state == "from") {
         imports = imports " " t
         state = "skipToSemicolon"
@@ -98,21 +126,25 @@ function token(t) {
         if (t == ";")
             state = "imports"
         else if (t ~ /^[A-Za-z_]/)
-            imports = imports " " t
+            imports = imports " " (local ? "?" : "") t
     }
 }
 
-# The modules that path imports, blank-separated; sets headingName. Comments nest; pragmas and
-# strings are skipped.
-function scan(path,    line, depth, pragma, c, i) {
+# The modules that path imports, blank-separated; sets headingName. With whole set, the body is
+# read for local modules too; otherwise reading stops after the heading's imports. Comments nest;
+# pragmas and strings are skipped.
+function scan(path, whole,    line, depth, pragma, c, i) {
     state = "heading"
+    local = 0
     headingName = ""
     headingDone = 0
     imports = ""
     depth = 0
     pragma = 0
-    while (!headingDone && (getline line < path) > 0) {
-        while (line != "" && !headingDone) {
+    if (!isFile(path))
+        return ""
+    while ((whole || !headingDone) && (getline line < path) > 0) {
+        while (line != "" && (whole || !headingDone)) {
             if (depth > 0) {
                 if (!match(line, /\(\*|\*\)/)) {
                     line = ""
@@ -124,6 +156,9 @@ function scan(path,    line, depth, pragma, c, i) {
                 i = index(line, "*>")
                 line = i ? substr(line, i + 2) : ""
                 pragma = !i
+            } else if (state == "body" && line !~ /MODULE|\(\*|<\*/) {
+                # Nothing here can open a local module, a comment or a pragma.
+                line = ""
             } else {
                 sub(/^[ \t\r\f]+/, "", line)
                 c = substr(line, 1, 1)
@@ -152,18 +187,14 @@ function scan(path,    line, depth, pragma, c, i) {
     return imports
 }
 
-# True when path is a file that can be read; the answer is kept.
-function isFile(path,    line) {
-    if (!(path in known)) {
-        known[path] = (getline line < path) >= 0
-        close(path)
-    }
-    return known[path]
+# True when path is a regular file (or a link to one).
+function isFile(path) {
+    return path in entryType && entryType[path] == "f"
 }
 
 # True when files a and b hold the same text.
 function sameText(a, b,    lineA, lineB, readA, readB) {
-    if (!isFile(b))
+    if (!isFile(a) || !isFile(b))
         return 0
     do {
         readA = (getline lineA < a)
@@ -174,14 +205,26 @@ function sameText(a, b,    lineA, lineB, readA, readB) {
     return readA <= 0 && readA == readB
 }
 
+# Notes that the compiler, looking for module name, would open path, which is no regular file.
+function noteSpecial(name, path) {
+    if (path in entryType && !(name in specialPath)) {
+        specialPath[name] = path
+        specialWhat[name] = entryType[path] == "d" ? "carpeta" : "especial"
+    }
+}
+
 # The file of name with extension ext (and its lower-case form) in folder f, or "".
-function fileOf(f, name, ext, lower) {
+function fileOf(f, name, ext, lower,    path) {
     if (f in inRoot)
         return ""
-    if (isFile(prefix[f] name "." ext))
-        return prefix[f] name "." ext
-    if (isFile(prefix[f] name "." lower))
-        return prefix[f] name "." lower
+    path = prefix[f] name "." ext
+    if (isFile(path))
+        return path
+    noteSpecial(name, path)
+    path = prefix[f] name "." lower
+    if (isFile(path))
+        return path
+    noteSpecial(name, path)
     return ""
 }
 
@@ -191,28 +234,28 @@ function gm2Own(path, name) {
            sameText(path, root "/m2iso/" name ".def")
 }
 
-# Reports the object of implementation module path, when there is one beside it.
-function reportObject(path,    object, line, iso) {
+# The dialect of the object of implementation module path, beside it: "iso", "pim", or "" when
+# there is none (then nothing is read).
+function objectDialect(path,    object, line, iso) {
     object = path
     sub(/\.[^.\/]*$/, ".o", object)
     if (!isFile(object))
-        return
+        return ""
     emit("read\t" object)
     iso = 0
     while (!iso && (getline line < object) > 0)
         iso = index(line, "-flibs=iso,pim,log") > 0
     close(object)
-    if (iso)
-        emit("iso\t" object)
+    return iso ? "iso" : "pim"
 }
 
-function visit(name,    f, definition, definitionFolder, implementation, implementationFolder, list, n, i,
-               kind, iso, pim) {
-    if (name in seen)
-        return
-    seen[name] = 1
-    # As the compiler searches: the first folder with the definition module, and the first with
-    # the implementation (a program's definitions and implementations may live apart).
+# Looks module name up as the compiler would: the first folder with its definition module, and the
+# first with its implementation (a program's definitions and implementations may live apart).
+# A module of the user's own gets its files in definitionOf and implementationOf, and true; any
+# other is listed at once, and false. A name marked "soft" may be no module at all: it is followed
+# only when the user has such a module.
+function resolve(name, soft,    f, definition, definitionFolder, implementation, implementationFolder, kind, iso,
+                 pim) {
     definition = ""
     implementation = ""
     for (f = 1; f <= folders && definition == ""; f++) {
@@ -222,6 +265,18 @@ function visit(name,    f, definition, definitionFolder, implementation, impleme
     for (f = 1; f <= folders && implementation == ""; f++) {
         implementation = fileOf(f, name, extension, "mod")
         implementationFolder = f
+    }
+    if (soft && definition == "" && implementation == "")
+        return 0
+    seen[name] = 1
+    if (name in specialPath) {
+        emit("special\t" name "\t" specialPath[name] "\t" specialWhat[name])
+        if (specialWhat[name] == "carpeta")
+            reportLine(name, specialPath[name] " es una carpeta, no un m\363dulo")
+        else
+            reportLine(name, specialPath[name] " no es un m\363dulo: no es un fichero normal")
+        missing++
+        return 0
     }
     if (implementation == "" && definition != "" && definitionFolder > 1 && gm2Own(definition, name)) {
         emit("read\t" definition)
@@ -233,56 +288,92 @@ function visit(name,    f, definition, definitionFolder, implementation, impleme
         kind = iso ? (pim ? "both" : "iso") : (pim ? "pim" : "")
         if (kind == "") {
             emit("missing\t" name)
-            reported = reported sprintf("  %-16s %s\n", name, "no se encuentra")
+            reportLine(name, "no se encuentra")
             missing++
         } else {
             emit("library\t" name "\t" kind)
             library = library " " name
         }
-        return
+        return 0
     }
-    list = ""
-    if (definition != "") {
-        list = scan(definition)
-        emit("read\t" definition)
+    definitionOf[name] = definition
+    implementationOf[name] = implementation
+    if (definition != "")
         used[definitionFolder] = 1
-    }
-    if (implementation != "") {
-        list = list " " scan(implementation)
-        emit("read\t" implementation)
-        used[implementationFolder] = 1
-    }
-    n = split(list, imported, " ")
-    for (i = 1; i <= n; i++)
-        pending[name, i] = imported[i]
-    for (i = 1; i <= n; i++)
-        visit(pending[name, i])
     if (implementation != "")
-        reportObject(implementation)
-    emit("user\t" name "\t" (implementation != "" ? implementation : definition))
-    reported = reported sprintf("  %-16s %s\n", name, implementation != "" ? implementation : definition)
+        used[implementationFolder] = 1
+    return 1
+}
+
+# The modules that the files of module name import.
+function importsOf(name,    list) {
+    list = ""
+    if (definitionOf[name] != "") {
+        list = scan(definitionOf[name], 0)
+        emit("read\t" definitionOf[name])
+    }
+    if (implementationOf[name] != "") {
+        list = list " " scan(implementationOf[name], 1)
+        emit("read\t" implementationOf[name])
+    }
+    return list
+}
+
+# Lists the user's module name after everything it imports.
+function finish(name,    file) {
+    file = implementationOf[name] != "" ? implementationOf[name] : definitionOf[name]
+    emit("user\t" name "\t" file "\t" definitionOf[name] "\t" \
+         (implementationOf[name] != "" ? objectDialect(implementationOf[name]) : ""))
+    reportLine(name, file)
     own++
 }
 
-function listSource(    list, program, definition, n, i, f) {
-    list = scan(source)
+# Walks the imports of list, depth first, each module listed after those it imports. The walk
+# keeps its own stack, so a chain of imports of any depth is followed.
+function walk(list,    sp, name, soft, n, i) {
+    sp = 0
+    count[0] = split(list, pending, " ")
+    for (i = 1; i <= count[0]; i++)
+        child[0, i] = pending[i]
+    nextChild[0] = 1
+    while (sp >= 0) {
+        if (nextChild[sp] > count[sp]) {
+            if (sp > 0)
+                finish(frame[sp])
+            sp--
+            continue
+        }
+        name = child[sp, nextChild[sp]++]
+        soft = substr(name, 1, 1) == "?"
+        if (soft)
+            name = substr(name, 2)
+        if (name in seen || !resolve(name, soft))
+            continue
+        sp++
+        frame[sp] = name
+        n = split(importsOf(name), pending, " ")
+        for (i = 1; i <= n; i++)
+            child[sp, i] = pending[i]
+        count[sp] = n
+        nextChild[sp] = 1
+    }
+}
+
+function listSource(    list, program, definition, f) {
+    entryType[source] = "f"
+    list = scan(source, 1)
     program = headingName
     seen[program] = 1
     # An implementation module compiled on its own needs what its definition module imports too.
-    definition = fileOf(1, program, defExtension, "def")
-    if (definition != "" && program != "") {
-        list = list " " scan(definition)
+    definition = program != "" ? fileOf(1, program, defExtension, "def") : ""
+    if (definition != "") {
+        list = list " " scan(definition, 0)
         emit("read\t" definition)
     }
-    n = split(list, imported, " ")
-    for (i = 1; i <= n; i++)
-        top[i] = imported[i]
-    for (i = 1; i <= n; i++)
-        visit(top[i])
+    walk(list)
     for (f = 2; f <= folders; f++) {
         if (f in used)
             emit("folder\t" searched[f])
     }
-    reportObject(source)
-    emit("program\t" program "\t" source)
+    emit("program\t" program "\t" source "\t" definition "\t" objectDialect(source))
 }
