@@ -404,6 +404,164 @@ planted_handovers() {
     fi
 }
 
+# An ISO program (it takes CAST from SYSTEM) whose import gets an error that PIM happens to accept:
+# that module's own error in ISO is shown, after one compile of it, and nothing changes dialect.
+dialect_kept_on_error() {
+    source_file Cosa.def "DEFINITION MODULE Cosa;" "PROCEDURE N(): CARDINAL;" "END Cosa."
+    source_file Cosa.mod "IMPLEMENTATION MODULE Cosa;" "PROCEDURE N(): CARDINAL; BEGIN RETURN 4 END N;" "END Cosa."
+    source_file Prog.mod "MODULE Prog;" "FROM SYSTEM IMPORT CAST;" "FROM InOut IMPORT WriteCard, WriteLn;" \
+        "IMPORT Cosa;" "BEGIN WriteCard(CAST(CARDINAL, Cosa.N()), 0); WriteLn" "END Prog."
+    build_program Prog 4 ISO
+    source_file Cosa.mod "IMPLEMENTATION MODULE Cosa;" "FROM SYSTEM IMPORT BYTESPERWORD;" \
+        "PROCEDURE N(): CARDINAL; BEGIN RETURN BYTESPERWORD END N;" "END Cosa."
+    # Every compile gm2 makes is counted.
+    mkdir bin
+    printf '#!/bin/sh\ncase " $* " in *" -c "*) echo >>"%s/compiles" ;; esac\nexec %s "$@"\n' \
+        "$PWD" "$(command -v gm2)" >bin/gm2
+    chmod +x bin/gm2
+    PATH=$PWD/bin:$PATH compile Prog
+    expect_line "^Cosa.mod:2:[0-9]*: error: unknown symbol 'BYTESPERWORD'$"
+    expect_no_line "'CAST'"
+    expect_line "^M2COMP: dialecto ISO (el de su compilaci"
+    [ "$(wc -l <compiles)" -eq 2 ] || fail "$(wc -l <compiles) compiles for Cosa and Prog, expected 2"
+    grep -aq -e "-flibs=iso,pim,log" Prog.o || fail "Prog.o is no longer ISO"
+}
+
+# A library folder the user cannot write, holding a PIM object of its module, serves an ISO
+# program: the ISO object goes to the user's cache and is linked from there; the advice given is
+# one that can be followed. Run as nobody when the tests run as root.
+read_only_library() {
+    mkdir m2lib
+    source_file m2lib/Cosa.def "DEFINITION MODULE Cosa;" "PROCEDURE N(): CARDINAL;" "END Cosa."
+    source_file m2lib/Cosa.mod "IMPLEMENTATION MODULE Cosa;" "PROCEDURE N(): CARDINAL; BEGIN RETURN 4 END N;" "END Cosa."
+    (cd m2lib && compile Cosa && expect_line "^M2COMP: sin errores.$") || exit 1
+    chmod 555 m2lib
+    if [ "$(id -u)" -ne 0 ]; then
+        read_only_library_student
+        status=$?
+        chmod 755 m2lib
+        return "$status"
+    fi
+    chmod 711 "$work"
+    chown nobody .
+    chown -R nobody "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME"
+    setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/nonexistent sh "$script" --case read_only_library_student
+}
+
+read_only_library_student() {
+    M2LIB=$PWD/m2lib
+    export M2LIB
+    source_file Usa.mod "MODULE Usa;" "FROM SYSTEM IMPORT CAST;" "FROM InOut IMPORT WriteCard, WriteLn;" \
+        "IMPORT Cosa;" "BEGIN WriteCard(CAST(CARDINAL, Cosa.N()), 0); WriteLn" "END Usa."
+    compile Usa
+    expect_line "^M2COMP: compilando $M2LIB/Cosa.mod$"
+    expect_line "^M2COMP: sin errores.$"
+    expect_no_line "Permission denied"
+    link Usa
+    expect_run Usa 4
+    cached=$(find "$XDG_CACHE_HOME/zelkated/gm2/iso" -name Cosa.o)
+    [ -n "$cached" ] || fail "the ISO object of Cosa is not in the cache"
+    ! grep -aq -e "-flibs=iso,pim,log" m2lib/Cosa.o || fail "the library's own object changed"
+
+    rm "$cached"
+    link Usa
+    expect_line "^M2LINK: falta $cached: compile Usa de nuevo.$"
+    build_program Usa 4 ISO
+
+    # A PIM program links the library's own object as it stands.
+    source_file Pim.mod "MODULE Pim;" "FROM InOut IMPORT WriteCard, WriteLn;" "IMPORT Cosa;" \
+        "BEGIN WriteCard(Cosa.N(), 0); WriteLn" "END Pim."
+    build_program Pim 4 ""
+    expect_no_line "compilando $M2LIB/Cosa.mod"
+
+    # Without a cache the ISO program cannot have its object: no advice to compile again.
+    rm "$cached"
+    (
+        unset XDG_CACHE_HOME HOME
+        link Usa
+        expect_line "^M2LINK: $M2LIB/Cosa.o es de otro dialecto que el programa, y su carpeta no admite escritura.$"
+    ) || exit 1
+}
+
+# A FIFO, a link to a device, and a folder where the compiler looks for a module: each is named in
+# Spanish as no module, and nothing waits on it or reads it.
+special_files_in_the_import_path() {
+    modulo=$(printf 'm\363dulo')
+    source_file Usa.mod "MODULE Usa;" "IMPORT Cosa;" "BEGIN" "END Usa."
+    for planted in fifo zero folder; do
+        rm -rf Cosa.def Cosa.mod
+        source_file Cosa.mod "IMPLEMENTATION MODULE Cosa;" "END Cosa."
+        case $planted in
+            fifo)
+                mkfifo Cosa.def
+                said="Cosa.def no es un $modulo: no es un fichero normal"
+                ;;
+            zero)
+                ln -s /dev/zero Cosa.def
+                said="Cosa.def no es un $modulo: no es un fichero normal"
+                ;;
+            folder)
+                source_file Cosa.def "DEFINITION MODULE Cosa;" "END Cosa."
+                rm Cosa.mod
+                mkdir Cosa.mod
+                said="Cosa.mod es una carpeta, no un $modulo"
+                ;;
+        esac
+        : >out
+        for step in GENMAKE.EXE "M2COMP.exe /m" "M2LINK.exe /k"; do
+            # shellcheck disable=SC2086
+            set -- $step
+            timeout 60 "$tools/$1" Usa ${2-} >>out 2>&1
+            status=$?
+            [ "$status" -ne 124 ] || fail "$1 hung on the $planted"
+            [ "$status" -eq 1 ] || fail "$1 did not fail on the $planted"
+        done
+        expect_line "^  Cosa  *$said$"
+        expect_line "^M2COMP: $said.$"
+        expect_line "^M2LINK: $said.$"
+        expect_no_line "awk"
+    done
+}
+
+# Imports a hundred modules deep are all followed, deepest first.
+deep_import_chain() {
+    i=1
+    while [ "$i" -lt 100 ]; do
+        source_file "M$i.def" "DEFINITION MODULE M$i;" "IMPORT M$((i + 1));" "END M$i."
+        i=$((i + 1))
+    done
+    source_file M100.def "DEFINITION MODULE M100;" "END M100."
+    source_file Cadena.mod "MODULE Cadena;" "IMPORT M1;" "BEGIN" "END Cadena."
+    compile Cadena
+    [ "$(grep -c '^  M[0-9]* ' out)" -eq 100 ] || fail "not every module of the chain was listed"
+    [ "$(grep '^  M[0-9]* ' out | awk '{ print $1 }' | sed -n '1p;$p' | tr -d '\n')" = M100M1 ] ||
+        fail "the chain was not listed deepest first"
+    expect_line "^M2COMP: sin errores.$"
+}
+
+# Imports of local modules, one inside a procedure, are followed; a local module's plain IMPORT of
+# a thing of its enclosing module is no module and is not reported.
+local_module_imports() {
+    source_file Util.def "DEFINITION MODULE Util;" "PROCEDURE Doble(x: INTEGER): INTEGER;" "END Util."
+    source_file Util.mod "IMPLEMENTATION MODULE Util;" \
+        "PROCEDURE Doble(x: INTEGER): INTEGER; BEGIN RETURN 2 * x END Doble;" "END Util."
+    source_file Otro.def "DEFINITION MODULE Otro;" "PROCEDURE Tres(): INTEGER;" "END Otro."
+    source_file Otro.mod "IMPLEMENTATION MODULE Otro;" "PROCEDURE Tres(): INTEGER; BEGIN RETURN 3 END Tres;" "END Otro."
+    source_file Local.mod "MODULE Local;" "FROM InOut IMPORT WriteInt, WriteLn;" "VAR n: INTEGER;" \
+        "MODULE Interno;" "  FROM Util IMPORT Doble;" "  IMPORT n;" "  EXPORT Calcula;" \
+        "  PROCEDURE Calcula(): INTEGER; BEGIN RETURN Doble(n) END Calcula;" "END Interno;" \
+        "PROCEDURE Suma(): INTEGER;" "  MODULE Anidado;" "    FROM Otro IMPORT Tres;" "    EXPORT Valor;" \
+        "    PROCEDURE Valor(): INTEGER; BEGIN RETURN Tres() END Valor;" "  END Anidado;" \
+        "BEGIN RETURN Valor() END Suma;" \
+        "BEGIN n := 5; WriteInt(Calcula() + Suma(), 0); WriteLn" "END Local."
+    compile Local
+    expect_line "^  Util  *Util.mod$"
+    expect_line "^  Otro  *Otro.mod$"
+    expect_no_line "no se encuentra"
+    link Local
+    expect_run Local 13
+}
+
 # Names that a shell, gcc's "@file" reading or an option parser would act on: every tool refuses
 # them before gm2 runs, so no canary appears and nothing is built.
 hostile_names_are_refused() {
@@ -440,7 +598,8 @@ trap 'rm -rf "$work"' EXIT
 cases="hello_world hostile_names_are_refused local_modules_compile_first upper_case_files syntax_error_leaves_no_object
 failed_link_removes_old_program library_path_in_environment module_named_unlike_its_file m2lib_is_gm2_pim_library
 m2lib_list_with_blanks iso_program iso_by_trial pim_program library_of_several_folders handed_over_listing
-planted_handovers"
+planted_handovers dialect_kept_on_error read_only_library special_files_in_the_import_path deep_import_chain
+local_module_imports"
 for case in $cases; do
     start_case "$case"
 done
