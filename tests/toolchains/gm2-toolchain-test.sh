@@ -338,6 +338,7 @@ handed_over_listing() {
     # Uno imports Dos now, which GENMAKE did not list.
     source_file Uno.mod "IMPLEMENTATION MODULE Uno;" "IMPORT Dos;" "PROCEDURE P; BEGIN Dos.P END P;" "END Uno."
     tool M2COMP.exe prog /m
+    [ -z "$(handovers)" ] || fail "M2COMP left the hand-over behind"
     [ "$(grep compilando out | tr '\n' ' ')" = \
         "M2COMP: compilando Dos.mod M2COMP: compilando Uno.mod M2COMP: compilando prog.mod " ] ||
         fail "M2COMP took a listing older than a module it lists"
@@ -389,10 +390,11 @@ planted_handovers() {
     [ "$(cat ../tesis-planted.txt)" = tesis ] || fail "the file a planted link names was written"
 
     # The hand-over's own place: a link there is replaced, not written through; a FIFO is not read.
+    : >out
+    tool GENMAKE.EXE prog
     handover=$(handovers)
     rm "$handover"
     ln -s "$PWD/../tesis-planted.txt" "$handover"
-    : >out
     tool GENMAKE.EXE prog
     [ "$(cat ../tesis-planted.txt)" = tesis ] || fail "GENMAKE wrote through a link at the hand-over's place"
     [ -f "$handover" ] && [ ! -L "$handover" ] || fail "the hand-over is not a regular file"

@@ -418,15 +418,24 @@ m2_report_dependencies() {
 m2_take_listing() {
     m2_handover_file "$1" || return 1
     m2_handover=$M2_HANDOVER
-    [ -f "$m2_handover" ] && [ ! -L "$m2_handover" ] && [ -O "$m2_handover" ] &&
-        [ "$m2_handover" -nt "$1" ] && [ "$m2_handover" -nt . ] || return 1
+    [ -f "$m2_handover" ] && [ ! -L "$m2_handover" ] && [ -O "$m2_handover" ] || return 1
+    m2_current_listing "$1"
+    m2_taken=$?
+    # Looked at once: what the next compile needs, its GENMAKE hands over anew.
+    rm -f "$m2_handover"
+    return "$m2_taken"
+}
+
+# Sets listing to hand-over $m2_handover for source $1; false when it does not serve.
+m2_current_listing() {
+    listing=$(cat "$m2_handover") || return 1
+    [ "$m2_handover" -nt "$1" ] && [ "$m2_handover" -nt . ] || return 1
     m2_rest=$M2LIB
     while m2_next_lib_folder; do
         if [ -n "$m2_dir" ] && [ ! "$m2_handover" -nt "$m2_dir" ]; then
             return 1
         fi
     done
-    listing=$(cat "$m2_handover") || return 1
     [ "${listing%%"$M2_NL"*}" = "$PPID	$PWD/$1	$M2LIB" ] || return 1
     listing=${listing#*"$M2_NL"}
     case ${listing##*"$M2_NL"} in
