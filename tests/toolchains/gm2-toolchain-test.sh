@@ -427,6 +427,20 @@ dialect_kept_on_error() {
     expect_line "^M2COMP: dialecto ISO (el de su compilaci"
     [ "$(wc -l <compiles)" -eq 2 ] || fail "$(wc -l <compiles) compiles for Cosa and Prog, expected 2"
     grep -aq -e "-flibs=iso,pim,log" Prog.o || fail "Prog.o is no longer ISO"
+
+    # An error in a program of one module: its ISO errors, also once its object is gone with the
+    # first failed compile.
+    source_file Solo.mod "MODULE Solo;" "FROM SYSTEM IMPORT CAST;" "FROM InOut IMPORT WriteCard, WriteLn;" \
+        "BEGIN WriteCard(CAST(CARDINAL, 7), 0); WriteLn" "END Solo."
+    build_program Solo 7 ISO
+    source_file Solo.mod "MODULE Solo;" "FROM SYSTEM IMPORT CAST;" "FROM InOut IMPORT WriteCard, WriteLn;" \
+        "BEGIN WriteCard(CAST(CARDINAL, 7), 0); WriteLm" "END Solo."
+    for attempt in first second; do
+        compile Solo
+        expect_line "^Solo.mod:4:[0-9]*: error: .*WriteLm"
+        expect_no_line "'CAST'"
+        [ ! -e Solo.o ] || fail "a failed compile left Solo.o"
+    done
 }
 
 # A library folder the user cannot write, holding a PIM object of its module, serves an ISO

@@ -395,11 +395,34 @@ m2_dependencies() {
 # searched for it (a file changed in the same tick of the clock counts as changed); otherwise it
 # makes a listing of its own, as it does when there is no private folder.
 
-# Sets M2_HANDOVER to the hand-over file of source $1 and true, when there is a private folder.
+# Sets M2_HANDOVER to the hand-over file of source $1, and M2_NOTE to the file noting the dialect
+# the source's program has; true when there is a private folder.
 m2_handover_file() {
     m2_user_folder "${XDG_RUNTIME_DIR-}" "${XDG_CACHE_HOME-}" "${HOME:+$HOME/.cache}" || return 1
     m2_key=$(printf '%s' "$PWD/$1" | cksum)
     M2_HANDOVER=$M2_FOLDER/gm2-listado-${m2_key%% *}-${m2_key##* }
+    M2_NOTE=$M2_FOLDER/gm2-dialecto-${m2_key%% *}-${m2_key##* }
+}
+M2_NOTE=
+
+# Sets M2_DIALECT to the dialect noted for the program (see m2_handover_file), empty when none.
+m2_noted_dialect() {
+    M2_DIALECT=
+    if [ -n "$M2_NOTE" ] && [ -f "$M2_NOTE" ] && [ ! -L "$M2_NOTE" ] && [ -O "$M2_NOTE" ]; then
+        read -r M2_DIALECT <"$M2_NOTE"
+        case $M2_DIALECT in
+            iso | pim) ;;
+            *) M2_DIALECT= ;;
+        esac
+    fi
+}
+
+# Notes dialect $1 as the program's, written whole under another name and renamed into place.
+m2_note_dialect() {
+    if [ -n "$M2_NOTE" ] && m2_new=$(mktemp "$M2_NOTE.XXXXXX" 2>/dev/null); then
+        echo "$1" >"$m2_new"
+        mv -f -T "$m2_new" "$M2_NOTE" 2>/dev/null || rm -f "$m2_new"
+    fi
 }
 
 # Prints GENMAKE's report on the dependencies of source $1, and hands them over; false when one is
