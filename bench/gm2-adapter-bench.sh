@@ -85,19 +85,22 @@ measure() {
 }
 
 printf '%8s  %-14s %12s %12s %10s\n' modules case "GENMAKE ms" "total ms" "cpu ms"
-for count in ${@:-1000 5000}; do
+counts=${*:-1000 5000}
+for count in $counts; do
     mkdir "$work/$count"
     cd "$work/$count" || exit 1
     make_program "$count"
     touch -d '1 minute ago' ./*.def ./*.mod
-    set -- $(measure first)
-    printf '%8d  %-14s %12d %12d %10d\n' "$count" "first compile" "$1" "$2" "$3"
+    measure first >row
+    read -r genmake total cpu <row
+    printf '%8d  %-14s %12d %12d %10d\n' "$count" "first compile" "$genmake" "$total" "$cpu"
     for source in ./M*.mod; do
         : >"${source%.mod}.o"
     done
     : >Prog.o
-    set -- $(measure end)
-    printf '%8d  %-14s %12d %12d %10d\n' "$count" "up to date" "$1" "$2" "$3"
+    measure end >row
+    read -r genmake total cpu <row
+    printf '%8d  %-14s %12d %12d %10d\n' "$count" "up to date" "$genmake" "$total" "$cpu"
     cd "$work" || exit 1
 done
 echo "goal: 5000 modules listed and handed over within 2000 ms"

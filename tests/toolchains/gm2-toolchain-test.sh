@@ -435,7 +435,7 @@ dialect_kept_on_error() {
     build_program Solo 7 ISO
     source_file Solo.mod "MODULE Solo;" "FROM SYSTEM IMPORT CAST;" "FROM InOut IMPORT WriteCard, WriteLn;" \
         "BEGIN WriteCard(CAST(CARDINAL, 7), 0); WriteLm" "END Solo."
-    for attempt in first second; do
+    for _ in 1 2; do
         compile Solo
         expect_line "^Solo.mod:4:[0-9]*: error: .*WriteLm"
         expect_no_line "'CAST'"
