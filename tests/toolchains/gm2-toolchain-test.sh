@@ -537,6 +537,15 @@ special_files_in_the_import_path() {
         expect_line "^M2LINK: $said.$"
         expect_no_line "awk"
     done
+
+    # The definition module of the very module compiled is looked at too.
+    rm -rf Cosa.def Cosa.mod
+    source_file Cosa.mod "IMPLEMENTATION MODULE Cosa;" "END Cosa."
+    mkfifo Cosa.def
+    : >out
+    timeout 60 "$tools/M2COMP.exe" Cosa /m >>out 2>&1
+    [ $? -eq 1 ] || fail "M2COMP did not fail, or hung, on its own definition module, a FIFO"
+    expect_line "^M2COMP: Cosa.def no es un $modulo: no es un fichero normal.$"
 }
 
 # Imports a hundred modules deep are all followed, deepest first.

@@ -213,6 +213,20 @@ function noteSpecial(name, path) {
     }
 }
 
+# Lists and reports the file that the compiler would open for module name when it is no regular
+# file; false when there is none.
+function reportSpecial(name) {
+    if (!(name in specialPath))
+        return 0
+    emit("special\t" name "\t" specialPath[name] "\t" specialWhat[name])
+    if (specialWhat[name] == "carpeta")
+        reportLine(name, specialPath[name] " es una carpeta, no un m\363dulo")
+    else
+        reportLine(name, specialPath[name] " no es un m\363dulo: no es un fichero normal")
+    missing++
+    return 1
+}
+
 # The file of name with extension ext (and its lower-case form) in folder f, or "".
 function fileOf(f, name, ext, lower,    path) {
     if (f in inRoot)
@@ -269,15 +283,8 @@ function resolve(name, soft,    f, definition, definitionFolder, implementation,
     if (soft && definition == "" && implementation == "")
         return 0
     seen[name] = 1
-    if (name in specialPath) {
-        emit("special\t" name "\t" specialPath[name] "\t" specialWhat[name])
-        if (specialWhat[name] == "carpeta")
-            reportLine(name, specialPath[name] " es una carpeta, no un m\363dulo")
-        else
-            reportLine(name, specialPath[name] " no es un m\363dulo: no es un fichero normal")
-        missing++
+    if (reportSpecial(name))
         return 0
-    }
     if (implementation == "" && definition != "" && definitionFolder > 1 && gm2Own(definition, name)) {
         emit("read\t" definition)
         definition = ""
@@ -366,6 +373,8 @@ function listSource(    list, program, definition, f) {
     seen[program] = 1
     # An implementation module compiled on its own needs what its definition module imports too.
     definition = program != "" ? fileOf(1, program, defExtension, "def") : ""
+    if (program != "")
+        reportSpecial(program)
     if (definition != "") {
         list = list " " scan(definition, 0)
         emit("read\t" definition)
