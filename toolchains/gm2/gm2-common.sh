@@ -143,7 +143,7 @@ m2_user_folder() {
         esac
         M2_FOLDER=${m2_base%/}/zelkated
         if [ ! -e "$M2_FOLDER" ] && [ ! -L "$M2_FOLDER" ]; then
-            mkdir -p "$m2_base" 2>/dev/null
+            mkdir -p -m 700 "$m2_base" 2>/dev/null
             mkdir -m 700 "$M2_FOLDER" 2>/dev/null
         fi
         if [ -d "$M2_FOLDER" ] && [ ! -L "$M2_FOLDER" ] && [ -O "$M2_FOLDER" ]; then
