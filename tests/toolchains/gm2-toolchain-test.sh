@@ -564,8 +564,8 @@ deep_import_chain() {
     expect_line "^M2COMP: sin errores.$"
 }
 
-# Imports of local modules, one inside a procedure, are followed; a local module's plain IMPORT of
-# a thing of its enclosing module is no module and is not reported.
+# Imports of local modules, one inside a procedure, are followed; what a local module imports from
+# its enclosing module or from another local module is no module of a file and is not reported.
 local_module_imports() {
     source_file Util.def "DEFINITION MODULE Util;" "PROCEDURE Doble(x: INTEGER): INTEGER;" "END Util."
     source_file Util.mod "IMPLEMENTATION MODULE Util;" \
@@ -578,13 +578,16 @@ local_module_imports() {
         "PROCEDURE Suma(): INTEGER;" "  MODULE Anidado;" "    FROM Otro IMPORT Tres;" "    EXPORT Valor;" \
         "    PROCEDURE Valor(): INTEGER; BEGIN RETURN Tres() END Valor;" "  END Anidado;" \
         "BEGIN RETURN Valor() END Suma;" \
-        "BEGIN n := 5; WriteInt(Calcula() + Suma(), 0); WriteLn" "END Local."
+        "MODULE Vecino;" "  EXPORT Uno;" "  PROCEDURE Uno(): INTEGER; BEGIN RETURN 1 END Uno;" "END Vecino;" \
+        "MODULE Cliente;" "  FROM Vecino IMPORT Uno;" "  EXPORT Cuatro;" \
+        "  PROCEDURE Cuatro(): INTEGER; BEGIN RETURN Uno() END Cuatro;" "END Cliente;" \
+        "BEGIN n := 5; WriteInt(Calcula() + Suma() + Cuatro(), 0); WriteLn" "END Local."
     compile Local
     expect_line "^  Util  *Util.mod$"
     expect_line "^  Otro  *Otro.mod$"
     expect_no_line "no se encuentra"
     link Local
-    expect_run Local 13
+    expect_run Local 14
 }
 
 # Names that a shell, gcc's "@file" reading or an option parser would act on: every tool refuses

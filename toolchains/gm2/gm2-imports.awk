@@ -89,9 +89,9 @@ function report() {
 }
 
 # Feeds one token to the reader of a module's heading and import lists, and of those of the local
-# modules in its body. A local module's "IMPORT x" may name a thing of the enclosing module rather
-# than a module: such a name is marked with a leading "?". Sets headingDone at the end of the
-# heading's import lists.
+# modules in its body. What a local module imports may be a thing of the enclosing module ("IMPORT
+# x") or another local module ("FROM Vecino IMPORT x") rather than a module of its own file: such
+# a name is marked with a leading "?". Sets headingDone at the end of the heading's import lists.
 function token(t) {
     if (state == "body") {
         if (t == "MODULE") {
@@ -120,7 +120,7 @@ function token(t) {
             state = "body"
         }
     } else if (state == "from") {
-        imports = imports " " t
+        imports = imports " " (local ? "?" : "") t
         state = "skipToSemicolon"
     } else if (state == "importList") {
         if (t == ";")
@@ -263,13 +263,20 @@ function objectDialect(path,    object, line, iso) {
     return iso ? "iso" : "pim"
 }
 
+# The kind of gm2's library module name, as the listing's "library" line gives it; "" when gm2 has
+# no such module.
+function libraryKind(name,    iso, pim) {
+    iso = isFile(root "/m2iso/" name ".def")
+    pim = isFile(root "/m2pim/" name ".def") || isFile(root "/m2log/" name ".def")
+    return iso ? (pim ? "both" : "iso") : (pim ? "pim" : "")
+}
+
 # Looks module name up as the compiler would: the first folder with its definition module, and the
 # first with its implementation (a program's definitions and implementations may live apart).
 # A module of the user's own gets its files in definitionOf and implementationOf, and true; any
-# other is listed at once, and false. A name marked "soft" may be no module at all: it is followed
-# only when the user has such a module.
-function resolve(name, soft,    f, definition, definitionFolder, implementation, implementationFolder, kind, iso,
-                 pim) {
+# other is listed at once, and false. A name marked "soft" may be no module at all: it is passed
+# over, unlisted, when neither the user nor gm2 has such a module.
+function resolve(name, soft,    f, definition, definitionFolder, implementation, implementationFolder, kind) {
     definition = ""
     implementation = ""
     for (f = 1; f <= folders && definition == ""; f++) {
@@ -280,7 +287,7 @@ function resolve(name, soft,    f, definition, definitionFolder, implementation,
         implementation = fileOf(f, name, extension, "mod")
         implementationFolder = f
     }
-    if (soft && definition == "" && implementation == "")
+    if (soft && definition == "" && implementation == "" && libraryKind(name) == "")
         return 0
     seen[name] = 1
     if (reportSpecial(name))
@@ -290,9 +297,7 @@ function resolve(name, soft,    f, definition, definitionFolder, implementation,
         definition = ""
     }
     if (definition == "" && implementation == "") {
-        iso = isFile(root "/m2iso/" name ".def")
-        pim = isFile(root "/m2pim/" name ".def") || isFile(root "/m2log/" name ".def")
-        kind = iso ? (pim ? "both" : "iso") : (pim ? "pim" : "")
+        kind = libraryKind(name)
         if (kind == "") {
             emit("missing\t" name)
             reportLine(name, "no se encuentra")
