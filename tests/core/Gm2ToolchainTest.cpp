@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace zelkated;
 using namespace zelkated::test;
@@ -37,6 +39,23 @@ protected:
         fs::create_directories(m_root / "exe");
         fs::create_directories(m_root / "src");
         fs::create_directories(m_root / "lib");
+        // The adapter's per-user folders (the hand-over, the objects cache) are the test's own.
+        for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
+            const fs::path folder = m_root / name;
+            fs::create_directory(folder);
+            fs::permissions(folder, fs::perms::owner_all);
+            platform::setEnvironmentVariable(name, folder.string());
+        }
+    }
+
+    // Every file of the source folder whose name starts with ".".
+    std::vector<std::string> hiddenSourceFiles() const
+    {
+        std::vector<std::string> hidden;
+        for (const auto &entry : fs::directory_iterator(m_root / "src"))
+            if (entry.path().filename().string().front() == '.')
+                hidden.push_back(entry.path().filename().string());
+        return hidden;
     }
 
     // The program's output lands in a file through the run parameters, which
@@ -48,6 +67,9 @@ protected:
     }
 
     fs::path capture() const { return m_root / "exe" / "comp.tmp"; }
+
+private:
+    SavedVariables m_savedFolders{"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"};
 };
 
 TEST_F(Gm2Toolchain, ProgramsCompileLinkAndRun)
@@ -71,6 +93,7 @@ TEST_F(Gm2Toolchain, ProgramsCompileLinkAndRun)
         ASSERT_TRUE(CompileModule(inputs));
         const std::string compiled = takeCapture(capture());
         EXPECT_EQ(compiled.find(": error:"), std::string::npos) << compiled;
+        EXPECT_TRUE(hiddenSourceFiles().empty()) << "the compile left a hidden file beside the sources";
         ASSERT_TRUE(LinkModule(inputs));
         const std::string linked = takeCapture(capture());
         ASSERT_TRUE(fs::exists(m_root / "src" / ModuleName(file, PathRules::posix()))) << linked;
