@@ -158,14 +158,18 @@ m2_user_folder() {
 
 # Sets M2_CACHE to the folder of the objects of modules in folders this user cannot write (such as
 # a library shared by a class), one folder per dialect below it: $XDG_CACHE_HOME/zelkated/gm2,
-# else ~/.cache/zelkated/gm2; empty when there is none.
+# else ~/.cache/zelkated/gm2; false when there is none. Looked for once, when first needed.
 m2_cache_folder() {
-    M2_CACHE=
-    if m2_user_folder "${XDG_CACHE_HOME-}" "${HOME:+$HOME/.cache}"; then
-        M2_CACHE=$M2_FOLDER/gm2
+    if [ -z "${M2_CACHE_SOUGHT-}" ]; then
+        M2_CACHE_SOUGHT=1
+        if m2_user_folder "${XDG_CACHE_HOME-}" "${HOME:+$HOME/.cache}"; then
+            M2_CACHE=$M2_FOLDER/gm2
+        fi
     fi
+    [ -n "$M2_CACHE" ]
 }
 M2_CACHE=
+M2_CACHE_SOUGHT=
 
 # Sets M2_CACHED to the folder in the cache of dialect $2 for the objects of folder $1: the
 # folder's absolute path below the dialect's folder, so no two folders share one.
@@ -186,7 +190,7 @@ m2_target() {
         *) m2_folder=. ;;
     esac
     if [ ! -w "$m2_folder" ]; then
-        if [ -n "$M2_CACHE" ]; then
+        if m2_cache_folder; then
             m2_cached_folder "$m2_folder" "$2"
             M2_OBJECT=$M2_CACHED/${M2_OBJECT##*/}
             M2_IN_CACHE=1
@@ -264,7 +268,7 @@ m2_includes() {
 m2_include() {
     m2_dir=$1
     if [ "$2" = link ]; then
-        if [ -n "$M2_CACHE" ] && [ ! -w "$m2_dir" ]; then
+        if [ ! -w "$m2_dir" ] && m2_cache_folder; then
             m2_cached_folder "$m2_dir" "$3"
             m2_keep=$m2_dir
             m2_dir=$M2_CACHED
