@@ -217,7 +217,8 @@ m2lib_is_gm2_pim_library() {
     expect_run cuenta "n=42"
 }
 
-# Two library folders, one with a blank in its name; a local module shadows the library's.
+# Two library folders, one with a blank in its name and reached through a link; a local module
+# shadows the library's.
 m2lib_list_with_blanks() {
     mkdir vacia "mi lib"
     (
@@ -233,11 +234,13 @@ m2lib_list_with_blanks() {
     source_file Lib.mod "IMPLEMENTATION MODULE Lib;" "PROCEDURE Q(): INTEGER; BEGIN RETURN 8 END Q;" "END Lib."
     source_file usa.mod "MODULE usa;" "FROM InOut IMPORT WriteInt, WriteLn;" "IMPORT Lib, Extra;" \
         "BEGIN WriteInt(Lib.Q(), 0); WriteInt(Extra.Q(), 2); WriteLn" "END usa."
-    M2LIB="$PWD/vacia:$PWD/mi lib"
+    # The second folder is reached through a link, as a shared library often is.
+    ln -s "mi lib" "mi enlace"
+    M2LIB="$PWD/vacia:$PWD/mi enlace"
     export M2LIB
     compile usa
     expect_line "^  Lib  *Lib.mod$"
-    expect_line "^  Extra  *$PWD/mi lib/Extra.mod$"
+    expect_line "^  Extra  *$PWD/mi enlace/Extra.mod$"
     link usa
     expect_run usa "8 9"
 }

@@ -382,7 +382,7 @@ m2_dependencies() {
     {
         m2_root=$(gm2 -print-file-name=m2)
         printf '%s\n' "$m2_root"
-        eval "find \"\$m2_root/m2pim\" \"\$m2_root/m2log\" \"\$m2_root/m2iso\" $m2_folders" \
+        eval "find -H \"\$m2_root/m2pim\" \"\$m2_root/m2log\" \"\$m2_root/m2iso\" $m2_folders" \
             "-mindepth 1 -maxdepth 1 ! -name '*[!A-Za-z0-9_.]*' -printf '%Y\t%H\t%f\n'" 2>/dev/null
     } | M2_SOURCE=$1 M2_SEARCH=$m2_search M2_LISTING=${2-} M2_HEADER=${3-} M2_REPORT=${4-} \
         awk -f "$M2_TOOLS/gm2-imports.awk"
