@@ -409,6 +409,25 @@ planted_handovers() {
     fi
 }
 
+# A link or a FIFO at an object's place is replaced by the object, neither written through nor
+# waited on, and taken for no sign of the dialect.
+planted_objects() {
+    echo "tesis" >../tesis-objects.txt
+    hello_program hola
+    for planted in link fifo; do
+        rm -f hola.o
+        case $planted in
+            link) ln -s ../tesis-objects.txt hola.o ;;
+            fifo) mkfifo hola.o ;;
+        esac
+        : >out
+        timeout 60 "$tools/M2COMP.exe" hola /m >>out 2>&1 || fail "M2COMP failed or hung on a $planted"
+        expect_no_line "dialecto"
+        [ -f hola.o ] && [ ! -L hola.o ] || fail "the object did not replace the $planted"
+    done
+    [ "$(cat ../tesis-objects.txt)" = tesis ] || fail "the file a planted link names was written"
+}
+
 # An ISO program (it takes CAST from SYSTEM) whose import gets an error that PIM happens to accept:
 # that module's own error in ISO is shown, after one compile of it, and nothing changes dialect.
 dialect_kept_on_error() {
@@ -629,7 +648,7 @@ trap 'rm -rf "$work"' EXIT
 cases="hello_world hostile_names_are_refused local_modules_compile_first upper_case_files syntax_error_leaves_no_object
 failed_link_removes_old_program library_path_in_environment module_named_unlike_its_file m2lib_is_gm2_pim_library
 m2lib_list_with_blanks iso_program iso_by_trial pim_program library_of_several_folders handed_over_listing
-planted_handovers dialect_kept_on_error read_only_library special_files_in_the_import_path deep_import_chain
+planted_handovers planted_objects dialect_kept_on_error read_only_library special_files_in_the_import_path deep_import_chain
 local_module_imports"
 for case in $cases; do
     start_case "$case"
