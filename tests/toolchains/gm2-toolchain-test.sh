@@ -480,10 +480,17 @@ read_only_library() {
         chmod 755 m2lib
         return "$status"
     fi
+    # nobody may be unable to enter the source tree (a clone in root's home): it runs copies.
+    copy=$work/read_only_library.copy
+    mkdir -p "$copy/tests/toolchains" "$copy/tests/data/gm2" "$copy/toolchains"
+    cp "$script" "$copy/tests/toolchains/"
+    cp -r "$tools" "$copy/toolchains/"
+    chmod -R a+rX "$copy"
     chmod 711 "$work"
     chown nobody .
     chown -R nobody "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME"
-    setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/nonexistent sh "$script" --case read_only_library_student
+    setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/nonexistent \
+        sh "$copy/tests/toolchains/${script##*/}" --case read_only_library_student
 }
 
 read_only_library_student() {
