@@ -84,8 +84,8 @@ BuildController::ScriptOutcome TfrmZelkatEd::runWhileBusy(const QString &doing,
 
 void TfrmZelkatEd::askStopAndExit()
 {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
-                    "Hay una orden en curso. ¿Detenerla y salir?", QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox box(QMessageBox::Warning, "Atención...", "Hay una orden en curso. ¿Detenerla y salir?",
+                    QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName("StopAndExit");
     box.setTextFormat(Qt::PlainText);
     if (box.exec() != QMessageBox::Yes)
@@ -105,13 +105,13 @@ void TfrmZelkatEd::Parmetros2Click(QObject *)
 
 void TfrmZelkatEd::Siguienteerror1Click(QObject *)
 {
-    if (!m_builds->next())
+    if (activeDocument() && !m_builds->next())
         zelkated::platform::informationBeep();
 }
 
 void TfrmZelkatEd::Erroranterior1Click(QObject *)
 {
-    if (!m_builds->previous())
+    if (activeDocument() && !m_builds->previous())
         zelkated::platform::informationBeep();
 }
 

@@ -11,7 +11,9 @@
 
 #include "core/platform/Platform.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 
 using namespace zelkated;
@@ -37,19 +39,30 @@ void TfrmZelkatEd::bindModuleCommands()
 
 void TfrmZelkatEd::Alternarmoddef1Click(QObject *)
 {
-    if (!m_navigator->switchCounterpart())
+    if (!activeDocument() || m_navigator->switchCounterpart())
+        return;
+    const QString missing = m_navigator->missingImplementation();
+    if (missing.isEmpty()) {
         platform::informationBeep();
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, "Atención...", QFileInfo(missing).fileName() + " no existe. ¿Crearlo?",
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("CreateImplementation");
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() == QMessageBox::Yes)
+        m_navigator->createImplementation(missing);
 }
 
 void TfrmZelkatEd::Iraladeclaracin1Click(QObject *)
 {
-    if (!m_navigator->goToDeclaration())
+    if (activeDocument() && !m_navigator->goToDeclaration())
         platform::informationBeep();
 }
 
 void TfrmZelkatEd::Volver1Click(QObject *)
 {
-    if (!m_navigator->goBack())
+    if (activeDocument() && !m_navigator->goBack())
         platform::informationBeep();
 }
 
@@ -57,12 +70,13 @@ bool TfrmZelkatEd::moduleCommandKey(DocumentEditor *editor, QKeyEvent *event)
 {
     if (m_completion->handleKey(editor, event))
         return true;
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->key() == Qt::Key_Space && modifiers == Qt::ControlModifier) {
-        m_completion->open(editor);
-        return true;
-    }
     return false;
+}
+
+void TfrmZelkatEd::completeClick(QObject *)
+{
+    if (DocumentTab *document = activeDocument())
+        m_completion->open(document->editor());
 }
 
 // Ctrl+click on a character puts the caret there and goes to the

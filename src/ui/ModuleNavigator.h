@@ -6,9 +6,12 @@
 #include <QString>
 
 #include <deque>
+#include <memory>
+#include <string>
 
 namespace zelkated {
 class DefinitionModules;
+struct Modula2Module;
 struct SourcePlace;
 }
 class DocumentSet;
@@ -30,8 +33,16 @@ public:
     // A .mod's .def or a .def's .mod, from the document's folder first, then
     // from the library folders: activated when open, else opened.
     bool switchCounterpart();
+    // When the active document is a definition module, saved and editable,
+    // whose implementation is nowhere: the path the implementation would
+    // have beside it. Empty otherwise.
+    QString missingImplementation() const;
+    // A new, unsaved document at path holding the implementation's first
+    // text, made from the active definition module.
+    void createImplementation(const QString &path);
     // The declaration of the name at the caret shown with the caret on its
-    // name, the place left remembered.
+    // name, the place left remembered. On a procedure's own heading, its
+    // heading in the module's other half.
     bool goToDeclaration();
     // Back to the place the latest remembered jump left. A place whose
     // document was closed since is opened again from its file; one that
@@ -52,8 +63,13 @@ private:
     // The document on path activated, else opened; null, with no tab left
     // behind, when the file cannot be read.
     DocumentTab *show(const QString &path, bool readOnly);
-    // Remembers where from's caret is, then puts the caret at place in to.
+    // Remembers where from's caret is, then puts the caret at place in to; a
+    // jump to where the caret already is remembers nothing.
     void jump(DocumentTab *from, DocumentTab *to, const zelkated::SourcePlace &place);
+    // The module in path's file, as its open tab holds it when edited there.
+    std::shared_ptr<const zelkated::Modula2Module> moduleAt(const QString &path);
+    // The same procedure's heading in from's other half; false when it has none.
+    bool goToOtherHeading(DocumentTab *from, const std::string &procedure);
 
     DocumentSet *m_documents;
     zelkated::DefinitionModules *m_definitions;

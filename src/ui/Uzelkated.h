@@ -109,7 +109,7 @@ public slots:
     void DetenerClick(QObject *sender);
     void Parmetros2Click(QObject *sender);
     // The next and the previous diagnostic of the last compile or link; a
-    // beep when there is none.
+    // beep when there is none, nothing at all with no document open.
     void Siguienteerror1Click(QObject *sender);
     void Erroranterior1Click(QObject *sender);
 
@@ -121,10 +121,12 @@ public slots:
 
     // Modules (MainWindowModules.cpp): the other half of the active module,
     // the declaration of the name at the caret, and back to where that was
-    // asked; a beep when there is nowhere to go.
+    // asked; a beep when there is nowhere to go, nothing at all with no
+    // document open. Ctrl+Space's list of the names that fit the caret.
     void Alternarmoddef1Click(QObject *sender);
     void Iraladeclaracin1Click(QObject *sender);
     void Volver1Click(QObject *sender);
+    void completeClick(QObject *sender);
 
     // Configuration and about windows (MainWindowDialogs.cpp)
     void tbConfigClick(QObject *sender);
@@ -174,8 +176,8 @@ private:
     bool m_scriptStopped = false;
     bool m_exitAfterStop = false;
 
-    // Modules (MainWindowModules.cpp): completion and Ctrl+click. A key or a
-    // click of these commands in a document editor is taken by them and
+    // Modules (MainWindowModules.cpp): the completion list's keys and
+    // Ctrl+click. A key or a click of these commands in a document editor is taken by them and
     // reaches nothing else.
     void bindModuleCommands();
     bool moduleCommandKey(DocumentEditor *editor, QKeyEvent *event);
