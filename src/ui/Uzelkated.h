@@ -152,6 +152,11 @@ private:
     // MainWindowBuild.cpp: the active document's path once the save question
     // is answered; empty when there is nothing to build.
     QString pathToBuild(QObject *sender);
+    // Before a compile or link: the program's other open modules (those in
+    // the built module's folder or a library folder) that are modified, saved
+    // on Yes to one question. The names of those left unsaved; nullopt when
+    // a save failed and nothing is to be built.
+    std::optional<QStringList> saveModifiedModules(const QString &path);
 
     // MainWindowDocuments.cpp
     std::optional<QString> askSaveFileName();
