@@ -159,7 +159,8 @@ private:
     std::optional<QStringList> saveModifiedModules(const QString &path);
 
     // MainWindowDocuments.cpp
-    std::optional<QString> askSaveFileName();
+    // The save dialog's choice; proposed, when given, is the file name offered.
+    std::optional<QString> askSaveFileName(const QString &proposed = {});
     void showMessage(const QString &text);
 
     // MainWindowLibrary.cpp
