@@ -8,6 +8,7 @@
 #include "ui/CompletionList.h"
 #include "ui/DocumentTab.h"
 #include "ui/ModuleNavigator.h"
+#include "ui/OpenModules.h"
 
 #include "core/platform/Platform.h"
 
@@ -18,23 +19,13 @@
 
 using namespace zelkated;
 
-namespace {
-
-// The file a document editor shows, in the platform's bytes; empty while untitled.
-std::string documentPathOf(DocumentEditor *editor)
-{
-    auto *document = qobject_cast<DocumentTab *>(editor->parentWidget());
-    return document ? nativePath(document->path()) : std::string();
-}
-
-} // namespace
-
 void TfrmZelkatEd::bindModuleCommands()
 {
     m_definitions = std::make_unique<DefinitionModules>(ZELKATED_GM2_ROOT);
     m_completion = new CompletionList(
         [this](DocumentEditor *editor, const QualifiedName &typed) { return completionsFor(editor, typed); }, this);
-    m_navigator = new ModuleNavigator(m_documents, m_definitions.get(), this);
+    m_modules = new OpenModules(m_documents, m_definitions.get(), this);
+    m_navigator = new ModuleNavigator(m_documents, m_definitions.get(), m_modules, this);
 }
 
 void TfrmZelkatEd::Alternarmoddef1Click(QObject *)
@@ -96,13 +87,19 @@ bool TfrmZelkatEd::moduleCommandClick(DocumentEditor *editor, QEvent *event)
 
 std::vector<CompletionItem> TfrmZelkatEd::completionsFor(DocumentEditor *editor, const QualifiedName &typed)
 {
-    const Modula2Module source = readModula2Module(editor->documentBytes());
-    const std::string path = documentPathOf(editor);
-    const Gm2Dialect dialect = m_definitions->dialectOf(source, path);
+    auto *document = qobject_cast<DocumentTab *>(editor->parentWidget());
+    if (!document)
+        return {};
+    const auto source = m_modules->of(document);
+    const std::string path = OpenModules::sourcePathOf(document);
+    const Gm2Dialect dialect = m_definitions->dialectOf(*source, path);
     // The modules read stay held until the list is made.
     std::vector<std::shared_ptr<const Modula2Module>> held;
-    return completions(typed, source, [&](std::string_view module) {
-        held.push_back(m_definitions->definition(module, path, dialect));
+    return completions(typed, *source, [&](std::string_view module) -> const Modula2Module * {
+        const auto file = m_definitions->definitionFile(module, path, dialect);
+        if (!file)
+            return nullptr;
+        held.push_back(m_modules->at(fromNativePath(*file)));
         return held.back().get();
     });
 }

@@ -8,6 +8,7 @@
 #include "editor/QtBytes.h"
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
+#include "ui/OpenModules.h"
 
 #include <QFileInfo>
 
@@ -32,10 +33,12 @@ bool opensReadOnly(const DocumentTab *from, const QString &path)
 
 } // namespace
 
-ModuleNavigator::ModuleNavigator(DocumentSet *documents, DefinitionModules *definitions, QObject *parent)
+ModuleNavigator::ModuleNavigator(DocumentSet *documents, DefinitionModules *definitions, OpenModules *modules,
+                                 QObject *parent)
     : QObject(parent)
     , m_documents(documents)
     , m_definitions(definitions)
+    , m_modules(modules)
 {
 }
 
@@ -104,7 +107,7 @@ bool ModuleNavigator::goToDeclaration()
     if (!file)
         return false;
     const QString path = fromNativePath(*file);
-    const auto definition = moduleAt(path);
+    const auto definition = m_modules->at(path);
     if (!definition)
         return false;
     SourcePlace place = definition->namePlace;
@@ -121,16 +124,6 @@ bool ModuleNavigator::goToDeclaration()
     return true;
 }
 
-std::shared_ptr<const Modula2Module> ModuleNavigator::moduleAt(const QString &path)
-{
-    // A module edited in its tab is read as the tab holds it; else the file,
-    // read once, serves.
-    const DocumentTab *open = m_documents->find(path);
-    if (open && open->editor()->isModified())
-        return std::make_shared<const Modula2Module>(readModula2Module(open->editor()->documentBytes()));
-    return m_definitions->read(nativePath(path));
-}
-
 bool ModuleNavigator::goToOtherHeading(DocumentTab *from, const std::string &procedure)
 {
     if (from->isUntitled())
@@ -139,7 +132,7 @@ bool ModuleNavigator::goToOtherHeading(DocumentTab *from, const std::string &pro
     if (!file)
         return false;
     const QString path = fromNativePath(*file);
-    const auto other = moduleAt(path);
+    const auto other = m_modules->at(path);
     const Modula2Declaration *heading = other ? other->find(procedure) : nullptr;
     if (!heading || heading->kind != Modula2Declaration::Kind::Procedure)
         return false;

@@ -6,16 +6,15 @@
 #include <QString>
 
 #include <deque>
-#include <memory>
 #include <string>
 
 namespace zelkated {
 class DefinitionModules;
-struct Modula2Module;
 struct SourcePlace;
 }
 class DocumentSet;
 class DocumentTab;
+class OpenModules;
 
 // Each command works on the active document and returns false, changing
 // nothing, when it has nowhere to go. A file reached from a document opens
@@ -28,7 +27,8 @@ public:
     // The places left by the latest jumps that Alt+Left can go back to.
     static constexpr std::size_t HistoryLimit = 20;
 
-    ModuleNavigator(DocumentSet *documents, zelkated::DefinitionModules *definitions, QObject *parent = nullptr);
+    ModuleNavigator(DocumentSet *documents, zelkated::DefinitionModules *definitions, OpenModules *modules,
+                    QObject *parent = nullptr);
 
     // A .mod's .def or a .def's .mod, from the document's folder first, then
     // from the library folders: activated when open, else opened.
@@ -66,12 +66,11 @@ private:
     // Remembers where from's caret is, then puts the caret at place in to; a
     // jump to where the caret already is remembers nothing.
     void jump(DocumentTab *from, DocumentTab *to, const zelkated::SourcePlace &place);
-    // The module in path's file, as its open tab holds it when edited there.
-    std::shared_ptr<const zelkated::Modula2Module> moduleAt(const QString &path);
     // The same procedure's heading in from's other half; false when it has none.
     bool goToOtherHeading(DocumentTab *from, const std::string &procedure);
 
     DocumentSet *m_documents;
     zelkated::DefinitionModules *m_definitions;
+    OpenModules *m_modules;
     std::deque<Place> m_history;
 };

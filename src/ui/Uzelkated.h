@@ -23,6 +23,7 @@ class DocumentSet;
 class DocumentTab;
 class FindDialog;
 class ModuleNavigator;
+class OpenModules;
 class QFileDialog;
 class QFrame;
 class QEvent;
@@ -193,6 +194,7 @@ private:
     std::unique_ptr<zelkated::DefinitionModules> m_definitions;
     CompletionList *m_completion = nullptr;
     ModuleNavigator *m_navigator = nullptr;
+    OpenModules *m_modules = nullptr;
 
     DocumentSet *m_documents = nullptr;
     BuildController *m_builds = nullptr;

@@ -394,3 +394,39 @@ TEST_F(ModuleCommandsTest, F12OnAProcedureHeadingGoesToTheOtherHalfAndOneAltLeft
     EXPECT_EQ(beeps, 0);
     EXPECT_EQ(whereTheCaretIs(), "Pila.def 4:12") << "one press back to where F12 was pressed";
 }
+
+TEST_F(ModuleCommandsTest, AnExportTheFromListLacksIsOfferedAndJoinsTheListInOneStep)
+{
+    DocumentEditor *editor = typeInHola("Rea");
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(shown(), (QStringList{"ReadInt(VAR x: INTEGER)   (procedimiento, se importa de InOut)",
+                                    "REAL   (palabra clave)"}));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(editor->lineText(5), "ReadInt");
+    EXPECT_EQ(editor->lineText(1), "FROM InOut IMPORT WriteString, WriteLn, ReadInt;");
+    EXPECT_EQ(editor->caretLine(), 6);
+    EXPECT_EQ(editor->caretColumn(), 8);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->lineText(5), "Rea");
+    EXPECT_EQ(editor->lineText(1), "FROM InOut IMPORT WriteString, WriteLn;");
+}
+
+TEST_F(ModuleCommandsTest, CompletionReadsAnEditedDefinitionAsItsTabHoldsItAndWorksUnsaved)
+{
+    DocumentEditor *pila = openAt("Pila.def", 4, 1);
+    QTest::keyClicks(pila, "PROCEDURE Vaciar (VAR p: Pila);");
+    QTest::keyClick(pila, Qt::Key_Return);
+    DocumentEditor *editor = typeInHola("Pila.Va");
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(shown(), QStringList{"Vaciar(VAR p: Pila)   (procedimiento)"});
+
+    // A document never saved looks for its imports from the current folder on.
+    TearDown();
+    zelkated::platform::informationBeep = [] { ++beeps; };
+    DocumentTab *untitled = window->documents()->create();
+    untitled->editor()->setText("MODULE Nuevo;\nFROM InOut IMPORT WriteLn;\nBEGIN\n  Wri");
+    untitled->editor()->placeCaret(4, 6);
+    QTest::keyClick(untitled->editor(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(shown(), (QStringList{"WriteLn   (procedimiento)",
+                                    "WriteString(s: ARRAY OF CHAR)   (procedimiento, se importa de InOut)"}));
+}
