@@ -118,9 +118,16 @@ public:
     // what F1 looks up.
     QByteArray identifierAtCaret() const;
     // Completion: the length characters before the caret become word
-    // (Windows-1252), in one undo step, the caret after it. Nothing happens
-    // in a read-only document.
-    void replaceBeforeCaret(int length, std::string_view word);
+    // (Windows-1252), in one undo step, the caret after it. With also, its
+    // bytes go in at its place (line and byte column from 0, before the
+    // replaced characters: an import list, say) in the same undo step.
+    // Nothing happens in a read-only document.
+    struct Insertion {
+        int line = 0;
+        int column = 0;
+        std::string bytes;
+    };
+    void replaceBeforeCaret(int length, std::string_view word, const std::optional<Insertion> &also = std::nullopt);
 
     // Selects the next occurrence of needle (Windows-1252, letter case
     // ignored) from the caret to the end, never wrapping, with the caret

@@ -69,7 +69,7 @@ QByteArray DocumentEditor::identifierAtCaret() const
     return QByteArray(line.data() + first, last - first);
 }
 
-void DocumentEditor::replaceBeforeCaret(int length, std::string_view word)
+void DocumentEditor::replaceBeforeCaret(int length, std::string_view word, const std::optional<Insertion> &also)
 {
     if (isReadOnly())
         return;
@@ -77,7 +77,14 @@ void DocumentEditor::replaceBeforeCaret(int length, std::string_view word)
     const TextPoint caret = caretPoint();
     const TextPoint from{caret.line, std::max(caret.column - length, 0)};
     replaceRange(from, caret, word);
-    setCaretPoint({caret.line, from.column + int(word.size())});
+    TextPoint after{caret.line, from.column + int(word.size())};
+    if (also) {
+        const TextPoint at{also->line, also->column};
+        replaceRange(at, at, also->bytes);
+        if (at.line == after.line && at.column <= from.column)
+            after.column += int(also->bytes.size());
+    }
+    setCaretPoint(after);
 }
 
 void DocumentEditor::mouseDoubleClickEvent(QMouseEvent *event)

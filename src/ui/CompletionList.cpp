@@ -25,6 +25,7 @@ QString kindName(CompletionItem::Kind kind)
 }
 
 constexpr int kNameRole = Qt::UserRole;
+constexpr int kImportFromRole = Qt::UserRole + 1;
 constexpr int kVisibleRows = 10;
 
 } // namespace
@@ -41,7 +42,9 @@ CompletionList::CompletionList(Source source, QWidget *parent) : QListWidget(par
 
 QString CompletionList::entryText(const CompletionItem &item)
 {
-    return from1252(item.name + item.parameters) + "   (" + kindName(item.kind) + ")";
+    const QString kind = kindName(item.kind);
+    return from1252(item.name + item.parameters) + "   ("
+           + (item.importFrom.empty() ? kind : kind + ", se importa de " + from1252(item.importFrom)) + ")";
 }
 
 void CompletionList::open(DocumentEditor *editor)
@@ -99,6 +102,7 @@ void CompletionList::refresh()
     for (const CompletionItem &item : items) {
         auto *entry = new QListWidgetItem(entryText(item), this);
         entry->setData(kNameRole, QByteArray::fromStdString(item.name));
+        entry->setData(kImportFromRole, QByteArray::fromStdString(item.importFrom));
     }
     setCurrentRow(0);
     placeUnderCaret();
@@ -158,7 +162,13 @@ void CompletionList::choose()
     dismiss();
     if (!editor || !entry)
         return;
-    const QByteArray name = entry->data(kNameRole).toByteArray();
-    editor->replaceBeforeCaret(editor->caretColumn() - m_start, std::string_view(name.constData(), name.size()));
+    const std::string name = entry->data(kNameRole).toByteArray().toStdString();
+    const std::string importFrom = entry->data(kImportFromRole).toByteArray().toStdString();
+    // A name its module's FROM list lacks joins the list, so that it compiles.
+    std::optional<DocumentEditor::Insertion> import;
+    if (!importFrom.empty())
+        if (const auto end = endOfFromList(readModula2Module(editor->documentBytes()), importFrom))
+            import = DocumentEditor::Insertion{end->line, end->column, ", " + name};
+    editor->replaceBeforeCaret(editor->caretColumn() - m_start, name, import);
     editor->setFocus();
 }

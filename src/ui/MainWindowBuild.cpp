@@ -1,8 +1,12 @@
 // The main window's build commands: compile, link, run and their stop, the run parameters, and the ways from a message to its source.
 #include "ui/Uzelkated.h"
 
+#include "core/DefinitionModules.h"
 #include "core/platform/Platform.h"
+#include "editor/DocumentEditor.h"
+#include "editor/QtBytes.h"
 #include "ui/BuildController.h"
+#include "ui/DocumentSet.h"
 #include "ui/BusyWait.h"
 #include "ui/DocumentTab.h"
 #include "ui/EventHook.h"
@@ -12,9 +16,25 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScopeGuard>
+
+namespace {
+
+QString canonicalFolderOf(const QString &path)
+{
+    return QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+}
+
+bool isModuleSource(const QString &path)
+{
+    const QString extension = QFileInfo(path).suffix();
+    return extension.compare("mod", Qt::CaseInsensitive) == 0 || extension.compare("def", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
 
 QString TfrmZelkatEd::pathToBuild(QObject *sender)
 {
@@ -37,7 +57,46 @@ void TfrmZelkatEd::tbCompLinkClick(QObject *sender)
     const QString path = pathToBuild(sender);
     if (path.isEmpty())
         return;
+    const auto leftUnsaved = saveModifiedModules(path);
+    if (!leftUnsaved)
+        return;
     m_builds->compileOrLink(code == 1 ? BuildController::Step::Compile : BuildController::Step::Link, path, CompilerDir);
+    if (!leftUnsaved->isEmpty())
+        memMensajes->appendLines("Sin guardar, no cuentan los cambios de: " + leftUnsaved->join(", ") + ".");
+}
+
+std::optional<QStringList> TfrmZelkatEd::saveModifiedModules(const QString &path)
+{
+    QStringList folders{canonicalFolderOf(path)};
+    for (const std::string &folder : m_definitions->libraryFolders())
+        folders << QFileInfo(fromNativePath(folder)).canonicalFilePath();
+    QList<DocumentTab *> modified;
+    QStringList names;
+    for (DocumentTab *document : m_documents->documents()) {
+        if (document == activeDocument() || document->isUntitled() || !document->editor()->isModified()
+            || !isModuleSource(document->path()) || !folders.contains(canonicalFolderOf(document->path())))
+            continue;
+        modified << document;
+        names << QFileInfo(document->path()).fileName();
+    }
+    if (modified.isEmpty())
+        return names;
+    QMessageBox box(QMessageBox::Warning, "Atención...",
+                    "Hay módulos modificados sin guardar: " + names.join(", ") + ". ¿Guardarlos ahora?",
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("SaveModifiedModules");
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() != QMessageBox::Yes)
+        return names;
+    for (DocumentTab *document : modified) {
+        if (const auto error = m_documents->save(document, DocumentSet::AfterSave::ClearModified)) {
+            showMessage("Fallo al guardar...");
+            showMessage(*error);
+            showMessage(document->path());
+            return std::nullopt;
+        }
+    }
+    return QStringList{};
 }
 
 void TfrmZelkatEd::tbRunClick(QObject *sender)
@@ -84,8 +143,8 @@ BuildController::ScriptOutcome TfrmZelkatEd::runWhileBusy(const QString &doing,
 
 void TfrmZelkatEd::askStopAndExit()
 {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
-                    "Hay una orden en curso. ¿Detenerla y salir?", QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox box(QMessageBox::Warning, "Atención...", "Hay una orden en curso. ¿Detenerla y salir?",
+                    QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName("StopAndExit");
     box.setTextFormat(Qt::PlainText);
     if (box.exec() != QMessageBox::Yes)
@@ -105,13 +164,13 @@ void TfrmZelkatEd::Parmetros2Click(QObject *)
 
 void TfrmZelkatEd::Siguienteerror1Click(QObject *)
 {
-    if (!m_builds->next())
+    if (activeDocument() && !m_builds->next())
         zelkated::platform::informationBeep();
 }
 
 void TfrmZelkatEd::Erroranterior1Click(QObject *)
 {
-    if (!m_builds->previous())
+    if (activeDocument() && !m_builds->previous())
         zelkated::platform::informationBeep();
 }
 

@@ -10,9 +10,11 @@
 #include "ui/Uacercade.h"
 #include "ui/Uconfig.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStringList>
 
+#include <algorithm>
 #include <exception>
 
 using namespace zelkated;
@@ -39,12 +41,19 @@ void TfrmZelkatEd::tbConfigClick(QObject *)
     if (frmConfig->exec() != QDialog::Accepted)
         return;
     CompilerDir = frmConfig->dlbCompilador->nativeDirectory();
-    // A list the user did not touch stays exactly as it was.
+    // A list the user did not touch stays exactly as it was, unless it
+    // names no folder there is: then the library is the folder shown, as
+    // with a single library folder.
+    const bool noLibrary = std::none_of(folders.begin(), folders.end(), [](const QString &folder) {
+        return QFileInfo(folder).isDir();
+    });
     if (frmConfig->libraryFoldersTouched()) {
         std::vector<std::string> chosen;
         for (const QString &folder : frmConfig->libraryFolders())
             chosen.push_back(nativePath(folder));
         SetLibraryPath(joinLibraryFolders(chosen, platform::pathRules()));
+    } else if (noLibrary) {
+        SetLibraryPath(frmConfig->dlbLibrerias->nativeDirectory());
     }
     // Kept as read, whatever whole number; the editors draw it clamped.
     ProgramEdit->setFontPointSize(parseFontSize(to1252(frmConfig->edSize->text())));

@@ -2,6 +2,7 @@
 #include "ui/Uzelkated.h"
 
 #include "core/ExecutableDir.h"
+#include "core/Modula2Module.h"
 #include "editor/DocumentEditor.h"
 #include "editor/QtBytes.h"
 #include "ui/DocumentSet.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -23,6 +25,18 @@ namespace {
 QString templatePath()
 {
     return fromNativePath(fileBesideExecutable("nuevo.txt"));
+}
+
+// "Media.mod" for a text headed MODULE Media or IMPLEMENTATION MODULE Media,
+// "Media.def" for DEFINITION MODULE Media: the name gm2 wants the file to
+// have. Empty without a heading.
+QString fileNameFromHeading(const DocumentEditor *editor)
+{
+    const Modula2Module module = readModula2Module(editor->documentBytes());
+    if (module.kind == Modula2Module::Kind::Unknown || module.name.empty())
+        return {};
+    const char *extension = module.kind == Modula2Module::Kind::Definition ? ".def" : ".mod";
+    return fromNativePath(module.name) + extension;
 }
 
 } // namespace
@@ -56,15 +70,19 @@ bool TfrmZelkatEd::ConfirmSave(QObject *sender)
     return !document->editor()->isModified();
 }
 
-std::optional<QString> TfrmZelkatEd::askSaveFileName()
+std::optional<QString> TfrmZelkatEd::askSaveFileName(const QString &proposed)
 {
     // The dialog's file name persists between uses: a confirmed choice
-    // replaces it, a cancelled dialog leaves it as it was.
+    // replaces it, a cancelled dialog leaves it as it was. A proposed name
+    // takes its place in the same folder, for this use only.
     SaveDialog->selectNameFilter(SaveDialog->nameFilters().value(0));
-    SaveDialog->selectFile(m_saveFileName);
+    const QString offered = proposed.isEmpty() || m_saveFileName.isEmpty()
+                                ? (proposed.isEmpty() ? m_saveFileName : proposed)
+                                : QFileInfo(m_saveFileName).dir().filePath(proposed);
+    SaveDialog->selectFile(offered);
     // selectFile() ignores an empty name, which would leave a name typed
     // before a cancel in the box.
-    if (m_saveFileName.isEmpty()) {
+    if (offered.isEmpty()) {
         if (auto *nameEdit = SaveDialog->findChild<QLineEdit *>("fileNameEdit"))
             nameEdit->clear();
     }
@@ -109,7 +127,7 @@ void TfrmZelkatEd::tbSaveClick(QObject *)
     if (!document)
         return;
     if (document->isUntitled()) {
-        const auto chosen = askSaveFileName();
+        const auto chosen = askSaveFileName(fileNameFromHeading(document->editor()));
         if (!chosen)
             return;
         m_documents->rename(document, *chosen);

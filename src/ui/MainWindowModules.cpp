@@ -8,48 +8,52 @@
 #include "ui/CompletionList.h"
 #include "ui/DocumentTab.h"
 #include "ui/ModuleNavigator.h"
+#include "ui/OpenModules.h"
 
 #include "core/platform/Platform.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 
 using namespace zelkated;
-
-namespace {
-
-// The file a document editor shows, in the platform's bytes; empty while untitled.
-std::string documentPathOf(DocumentEditor *editor)
-{
-    auto *document = qobject_cast<DocumentTab *>(editor->parentWidget());
-    return document ? nativePath(document->path()) : std::string();
-}
-
-} // namespace
 
 void TfrmZelkatEd::bindModuleCommands()
 {
     m_definitions = std::make_unique<DefinitionModules>(ZELKATED_GM2_ROOT);
     m_completion = new CompletionList(
         [this](DocumentEditor *editor, const QualifiedName &typed) { return completionsFor(editor, typed); }, this);
-    m_navigator = new ModuleNavigator(m_documents, m_definitions.get(), this);
+    m_modules = new OpenModules(m_documents, m_definitions.get(), this);
+    m_navigator = new ModuleNavigator(m_documents, m_definitions.get(), m_modules, this);
 }
 
 void TfrmZelkatEd::Alternarmoddef1Click(QObject *)
 {
-    if (!m_navigator->switchCounterpart())
+    if (!activeDocument() || m_navigator->switchCounterpart())
+        return;
+    const QString missing = m_navigator->missingImplementation();
+    if (missing.isEmpty()) {
         platform::informationBeep();
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, "Atención...", QFileInfo(missing).fileName() + " no existe. ¿Crearlo?",
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("CreateImplementation");
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() == QMessageBox::Yes)
+        m_navigator->createImplementation(missing);
 }
 
 void TfrmZelkatEd::Iraladeclaracin1Click(QObject *)
 {
-    if (!m_navigator->goToDeclaration())
+    if (activeDocument() && !m_navigator->goToDeclaration())
         platform::informationBeep();
 }
 
 void TfrmZelkatEd::Volver1Click(QObject *)
 {
-    if (!m_navigator->goBack())
+    if (activeDocument() && !m_navigator->goBack())
         platform::informationBeep();
 }
 
@@ -57,12 +61,13 @@ bool TfrmZelkatEd::moduleCommandKey(DocumentEditor *editor, QKeyEvent *event)
 {
     if (m_completion->handleKey(editor, event))
         return true;
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->key() == Qt::Key_Space && modifiers == Qt::ControlModifier) {
-        m_completion->open(editor);
-        return true;
-    }
     return false;
+}
+
+void TfrmZelkatEd::completeClick(QObject *)
+{
+    if (DocumentTab *document = activeDocument())
+        m_completion->open(document->editor());
 }
 
 // Ctrl+click on a character puts the caret there and goes to the
@@ -82,13 +87,19 @@ bool TfrmZelkatEd::moduleCommandClick(DocumentEditor *editor, QEvent *event)
 
 std::vector<CompletionItem> TfrmZelkatEd::completionsFor(DocumentEditor *editor, const QualifiedName &typed)
 {
-    const Modula2Module source = readModula2Module(editor->documentBytes());
-    const std::string path = documentPathOf(editor);
-    const Gm2Dialect dialect = m_definitions->dialectOf(source, path);
+    auto *document = qobject_cast<DocumentTab *>(editor->parentWidget());
+    if (!document)
+        return {};
+    const auto source = m_modules->of(document);
+    const std::string path = OpenModules::sourcePathOf(document);
+    const Gm2Dialect dialect = m_definitions->dialectOf(*source, path);
     // The modules read stay held until the list is made.
     std::vector<std::shared_ptr<const Modula2Module>> held;
-    return completions(typed, source, [&](std::string_view module) {
-        held.push_back(m_definitions->definition(module, path, dialect));
+    return completions(typed, *source, [&](std::string_view module) -> const Modula2Module * {
+        const auto file = m_definitions->definitionFile(module, path, dialect);
+        if (!file)
+            return nullptr;
+        held.push_back(m_modules->at(fromNativePath(*file)));
         return held.back().get();
     });
 }

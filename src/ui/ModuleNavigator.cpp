@@ -3,10 +3,12 @@
 
 #include "core/DeclarationTarget.h"
 #include "core/DefinitionModules.h"
+#include "core/ImplementationSkeleton.h"
 #include "editor/DocumentEditor.h"
 #include "editor/QtBytes.h"
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
+#include "ui/OpenModules.h"
 
 #include <QFileInfo>
 
@@ -19,6 +21,11 @@ QString folderOf(const QString &path)
     return QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
 }
 
+bool isDefinitionFile(const QString &path)
+{
+    return QFileInfo(path).suffix().compare("def", Qt::CaseInsensitive) == 0;
+}
+
 bool opensReadOnly(const DocumentTab *from, const QString &path)
 {
     return from->editor()->isReadOnly() || from->isUntitled() || folderOf(path) != folderOf(from->path());
@@ -26,10 +33,12 @@ bool opensReadOnly(const DocumentTab *from, const QString &path)
 
 } // namespace
 
-ModuleNavigator::ModuleNavigator(DocumentSet *documents, DefinitionModules *definitions, QObject *parent)
+ModuleNavigator::ModuleNavigator(DocumentSet *documents, DefinitionModules *definitions, OpenModules *modules,
+                                 QObject *parent)
     : QObject(parent)
     , m_documents(documents)
     , m_definitions(definitions)
+    , m_modules(modules)
 {
 }
 
@@ -47,6 +56,31 @@ bool ModuleNavigator::switchCounterpart()
     return to != nullptr;
 }
 
+QString ModuleNavigator::missingImplementation() const
+{
+    const DocumentTab *from = m_documents->active();
+    if (!from || from->isUntitled() || from->editor()->isReadOnly() || !isDefinitionFile(from->path()))
+        return {};
+    if (counterpartFile(nativePath(from->path()), m_definitions->libraryFolders(), platform::pathRules()))
+        return {};
+    const QFileInfo definition(from->path());
+    // The same letter case as the definition's extension: Pila.DEF, Pila.MOD.
+    const QString extension = definition.suffix() == "DEF" ? "MOD" : "mod";
+    return definition.absolutePath() + "/" + definition.completeBaseName() + "." + extension;
+}
+
+void ModuleNavigator::createImplementation(const QString &path)
+{
+    DocumentTab *from = m_documents->active();
+    const Modula2Module definition = readModula2Module(from->editor()->documentBytes());
+    DocumentTab *to = m_documents->create();
+    m_documents->rename(to, path);
+    to->editor()->setDocumentBytes(implementationSkeleton(definition));
+    // Not on disk yet: Ctrl+S writes it, closing asks.
+    to->editor()->setModified(true);
+    m_documents->placeCaret(to, 1, 1);
+}
+
 bool ModuleNavigator::goToDeclaration()
 {
     DocumentTab *from = m_documents->active();
@@ -55,11 +89,16 @@ bool ModuleNavigator::goToDeclaration()
     DocumentEditor *editor = from->editor();
     const Modula2Module source = readModula2Module(editor->documentBytes());
     const int line = editor->caretLine() - 1;
-    const DeclarationTarget target = declarationTarget(source, qualifiedNameAt(editor->lineText(line), editor->caretColumn() - 1));
+    const QualifiedName at = qualifiedNameAt(editor->lineText(line), editor->caretColumn() - 1);
+    const DeclarationTarget target = declarationTarget(source, at);
     if (target.kind == DeclarationTarget::Kind::None)
         return false;
     if (target.kind == DeclarationTarget::Kind::Here) {
-        jump(from, from, target.place);
+        const Modula2Declaration *declaration = source.find(at.name);
+        const bool onHeading = declaration->kind == Modula2Declaration::Kind::Procedure
+                               && declaration->place.line == line;
+        if (!onHeading || !goToOtherHeading(from, at.name))
+            jump(from, from, target.place);
         return true;
     }
 
@@ -68,12 +107,7 @@ bool ModuleNavigator::goToDeclaration()
     if (!file)
         return false;
     const QString path = fromNativePath(*file);
-    // A definition edited in its tab is read as the tab holds it; else the
-    // file, read once, serves.
-    const DocumentTab *open = m_documents->find(path);
-    const auto definition = open && open->editor()->isModified()
-                                ? std::make_shared<const Modula2Module>(readModula2Module(open->editor()->documentBytes()))
-                                : m_definitions->read(*file);
+    const auto definition = m_modules->at(path);
     if (!definition)
         return false;
     SourcePlace place = definition->namePlace;
@@ -87,6 +121,25 @@ bool ModuleNavigator::goToDeclaration()
     if (!to)
         return false;
     jump(from, to, place);
+    return true;
+}
+
+bool ModuleNavigator::goToOtherHeading(DocumentTab *from, const std::string &procedure)
+{
+    if (from->isUntitled())
+        return false;
+    const auto file = counterpartFile(nativePath(from->path()), m_definitions->libraryFolders(), platform::pathRules());
+    if (!file)
+        return false;
+    const QString path = fromNativePath(*file);
+    const auto other = m_modules->at(path);
+    const Modula2Declaration *heading = other ? other->find(procedure) : nullptr;
+    if (!heading || heading->kind != Modula2Declaration::Kind::Procedure)
+        return false;
+    DocumentTab *to = showFrom(from, path);
+    if (!to)
+        return false;
+    jump(from, to, heading->place);
     return true;
 }
 
@@ -126,6 +179,8 @@ DocumentTab *ModuleNavigator::show(const QString &path, bool readOnly)
 void ModuleNavigator::jump(DocumentTab *from, DocumentTab *to, const SourcePlace &place)
 {
     const DocumentEditor *editor = from->editor();
+    if (from == to && editor->caretLine() == place.line + 1 && editor->caretColumn() == place.column + 1)
+        return;
     m_history.push_back({from, from->path(), editor->isReadOnly(), editor->caretLine(), editor->caretColumn()});
     if (m_history.size() > HistoryLimit)
         m_history.pop_front();

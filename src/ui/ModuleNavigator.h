@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <deque>
+#include <string>
 
 namespace zelkated {
 class DefinitionModules;
@@ -13,6 +14,7 @@ struct SourcePlace;
 }
 class DocumentSet;
 class DocumentTab;
+class OpenModules;
 
 // Each command works on the active document and returns false, changing
 // nothing, when it has nowhere to go. A file reached from a document opens
@@ -25,13 +27,22 @@ public:
     // The places left by the latest jumps that Alt+Left can go back to.
     static constexpr std::size_t HistoryLimit = 20;
 
-    ModuleNavigator(DocumentSet *documents, zelkated::DefinitionModules *definitions, QObject *parent = nullptr);
+    ModuleNavigator(DocumentSet *documents, zelkated::DefinitionModules *definitions, OpenModules *modules,
+                    QObject *parent = nullptr);
 
     // A .mod's .def or a .def's .mod, from the document's folder first, then
     // from the library folders: activated when open, else opened.
     bool switchCounterpart();
+    // When the active document is a definition module, saved and editable,
+    // whose implementation is nowhere: the path the implementation would
+    // have beside it. Empty otherwise.
+    QString missingImplementation() const;
+    // A new, unsaved document at path holding the implementation's first
+    // text, made from the active definition module.
+    void createImplementation(const QString &path);
     // The declaration of the name at the caret shown with the caret on its
-    // name, the place left remembered.
+    // name, the place left remembered. On a procedure's own heading, its
+    // heading in the module's other half.
     bool goToDeclaration();
     // Back to the place the latest remembered jump left. A place whose
     // document was closed since is opened again from its file; one that
@@ -52,10 +63,14 @@ private:
     // The document on path activated, else opened; null, with no tab left
     // behind, when the file cannot be read.
     DocumentTab *show(const QString &path, bool readOnly);
-    // Remembers where from's caret is, then puts the caret at place in to.
+    // Remembers where from's caret is, then puts the caret at place in to; a
+    // jump to where the caret already is remembers nothing.
     void jump(DocumentTab *from, DocumentTab *to, const zelkated::SourcePlace &place);
+    // The same procedure's heading in from's other half; false when it has none.
+    bool goToOtherHeading(DocumentTab *from, const std::string &procedure);
 
     DocumentSet *m_documents;
     zelkated::DefinitionModules *m_definitions;
+    OpenModules *m_modules;
     std::deque<Place> m_history;
 };

@@ -47,8 +47,9 @@ TfrmConfig::TfrmConfig(QWidget *parent)
     setWindowTitle("Configuración");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(QFont("MS Sans Serif", 8));
-    // Wider than the three settings need: the library's list of folders stands on the right.
-    setFixedSize(553, 214);
+    // Wider than the three settings need: the library's list of folders
+    // stands on the right, wide enough for a usual path.
+    setFixedSize(673, 214);
     move(197, 114);
 
     Label1 = heading(this, "Label1", "Compilador", QPoint(16, 8));
@@ -58,11 +59,12 @@ TfrmConfig::TfrmConfig(QWidget *parent)
 
     dlbCompilador = place(new DirectoryListBox(this), "dlbCompilador", QRect(16, 32, 145, 129));
     dlbLibrerias = place(new DirectoryListBox(this), "dlbLibrerias", QRect(200, 32, 145, 129));
-    lbLibrerias = place(new QListWidget(this), "lbLibrerias", QRect(360, 32, 177, 129));
-    bbtAnadir = place(new QPushButton("Añadir", this), "bbtAnadir", QRect(360, 168, 85, 25));
-    bbtQuitar = place(new QPushButton("Quitar", this), "bbtQuitar", QRect(452, 168, 85, 25));
-    for (QPushButton *button : {bbtAnadir, bbtQuitar})
-        button->setAutoDefault(false);
+    lbLibrerias = place(new QListWidget(this), "lbLibrerias", QRect(360, 32, 297, 129));
+    // A longer path keeps both ends in view; its tip shows it whole.
+    lbLibrerias->setTextElideMode(Qt::ElideMiddle);
+    // In one row with OK and Cancel.
+    bbtAnadir = place(new QPushButton("Añadir", this), "bbtAnadir", QRect(360, 176, 85, 25));
+    bbtQuitar = place(new QPushButton("Quitar", this), "bbtQuitar", QRect(452, 176, 85, 25));
     edSize = place(new QLineEdit(this), "edSize", QRect(120, 168, 65, 21));
     connect(lbLibrerias, &QListWidget::currentRowChanged, this, &TfrmConfig::showSelectedFolder);
     connect(dlbLibrerias, &DirectoryListBox::directoryChosen, this, &TfrmConfig::replaceSelectedFolder);
@@ -71,6 +73,8 @@ TfrmConfig::TfrmConfig(QWidget *parent)
 
     bbtOk = place(new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), "OK", this), "bbtOk",
                   QRect(192, 176, 75, 25));
+    // Enter presses the focused button (every button of a dialog is an auto
+    // default one); anywhere else, OK.
     bbtOk->setDefault(true);
     connect(bbtOk, &QPushButton::clicked, this, &QDialog::accept);
     // Escape and the close box reject the dialog as Cancel does.
@@ -91,7 +95,8 @@ void TfrmConfig::setLibraryFolders(const QStringList &folders)
 {
     const QSignalBlocker quiet(lbLibrerias);
     lbLibrerias->clear();
-    lbLibrerias->addItems(folders);
+    for (const QString &folder : folders)
+        addListedFolder(folder);
     lbLibrerias->setCurrentRow(folders.isEmpty() ? -1 : 0);
     m_libraryTouched = false;
 }
@@ -123,6 +128,7 @@ void TfrmConfig::replaceSelectedFolder(const QString &dir)
 {
     if (QListWidgetItem *item = lbLibrerias->currentItem()) {
         item->setText(dir);
+        item->setToolTip(dir);
         m_libraryTouched = true;
     } else {
         addFolder();
@@ -133,9 +139,15 @@ void TfrmConfig::replaceSelectedFolder(const QString &dir)
 // directory list next takes it where the user wants it.
 void TfrmConfig::addFolder()
 {
-    lbLibrerias->addItem(dlbLibrerias->directory());
+    addListedFolder(dlbLibrerias->directory());
     lbLibrerias->setCurrentRow(lbLibrerias->count() - 1);
     m_libraryTouched = true;
+}
+
+void TfrmConfig::addListedFolder(const QString &folder)
+{
+    auto *item = new QListWidgetItem(folder, lbLibrerias);
+    item->setToolTip(folder);
 }
 
 void TfrmConfig::removeFolder()

@@ -50,6 +50,8 @@ private:
     void replaceSelectedFolder(const QString &dir);
     void addFolder();
     void removeFolder();
+    // A row of the folder list, its tip the whole path.
+    void addListedFolder(const QString &folder);
 
     bool m_libraryTouched = false;
 };

@@ -76,7 +76,8 @@ constexpr MenuEntry menuDesign[] = {
     {EntryKind::Separator, "N8"},
     {EntryKind::Item, "Alternarmoddef1", "Alternar .mod/.def", "F4"},
     {EntryKind::Item, "Iraladeclaracin1", "Ir a la declaración", "F12"},
-    {EntryKind::Item, "Volver1", "Volver", "Alt+Left"},
+    {EntryKind::Item, "Volver1", "Volver atrás", "Alt+Left"},
+    {EntryKind::Item, "Completar1", "Completar", "Ctrl+Space"},
     {EntryKind::Menu, "Configuracin1", "Configuración"},
     {EntryKind::Item, "Ruta1", "Ruta"},
     {EntryKind::Item, "Parmetros2", "Parámetros"},
@@ -84,7 +85,7 @@ constexpr MenuEntry menuDesign[] = {
     {EntryKind::Item, "Compilar2", "Compilar", "F7", 1},
     {EntryKind::Item, "Enlazar1", "Enlazar", "F8", 2},
     {EntryKind::Item, "Ejecutar1", "Ejecutar", "F9"},
-    {EntryKind::Item, "miDetener", "Detener", nullptr, 0, false},
+    {EntryKind::Item, "miDetener", "Detener", "Esc", 0, false},
     {EntryKind::Separator, "N7"},
     {EntryKind::Item, "Siguienteerror1", "Siguiente error", "F6"},
     {EntryKind::Item, "Erroranterior1", "Error anterior", "Shift+F6"},
@@ -178,6 +179,7 @@ const CommandBinding commandBindings[] = {
     {"Alternarmoddef1", &TfrmZelkatEd::Alternarmoddef1Click},
     {"Iraladeclaracin1", &TfrmZelkatEd::Iraladeclaracin1Click},
     {"Volver1", &TfrmZelkatEd::Volver1Click},
+    {"Completar1", &TfrmZelkatEd::completeClick},
     {"Parmetros2", &TfrmZelkatEd::Parmetros2Click},
 };
 

@@ -23,6 +23,7 @@ class DocumentSet;
 class DocumentTab;
 class FindDialog;
 class ModuleNavigator;
+class OpenModules;
 class QFileDialog;
 class QFrame;
 class QEvent;
@@ -109,7 +110,7 @@ public slots:
     void DetenerClick(QObject *sender);
     void Parmetros2Click(QObject *sender);
     // The next and the previous diagnostic of the last compile or link; a
-    // beep when there is none.
+    // beep when there is none, nothing at all with no document open.
     void Siguienteerror1Click(QObject *sender);
     void Erroranterior1Click(QObject *sender);
 
@@ -121,10 +122,12 @@ public slots:
 
     // Modules (MainWindowModules.cpp): the other half of the active module,
     // the declaration of the name at the caret, and back to where that was
-    // asked; a beep when there is nowhere to go.
+    // asked; a beep when there is nowhere to go, nothing at all with no
+    // document open. Ctrl+Space's list of the names that fit the caret.
     void Alternarmoddef1Click(QObject *sender);
     void Iraladeclaracin1Click(QObject *sender);
     void Volver1Click(QObject *sender);
+    void completeClick(QObject *sender);
 
     // Configuration and about windows (MainWindowDialogs.cpp)
     void tbConfigClick(QObject *sender);
@@ -150,9 +153,15 @@ private:
     // MainWindowBuild.cpp: the active document's path once the save question
     // is answered; empty when there is nothing to build.
     QString pathToBuild(QObject *sender);
+    // Before a compile or link: the program's other open modules (those in
+    // the built module's folder or a library folder) that are modified, saved
+    // on Yes to one question. The names of those left unsaved; nullopt when
+    // a save failed and nothing is to be built.
+    std::optional<QStringList> saveModifiedModules(const QString &path);
 
     // MainWindowDocuments.cpp
-    std::optional<QString> askSaveFileName();
+    // The save dialog's choice; proposed, when given, is the file name offered.
+    std::optional<QString> askSaveFileName(const QString &proposed = {});
     void showMessage(const QString &text);
 
     // MainWindowLibrary.cpp
@@ -174,8 +183,8 @@ private:
     bool m_scriptStopped = false;
     bool m_exitAfterStop = false;
 
-    // Modules (MainWindowModules.cpp): completion and Ctrl+click. A key or a
-    // click of these commands in a document editor is taken by them and
+    // Modules (MainWindowModules.cpp): the completion list's keys and
+    // Ctrl+click. A key or a click of these commands in a document editor is taken by them and
     // reaches nothing else.
     void bindModuleCommands();
     bool moduleCommandKey(DocumentEditor *editor, QKeyEvent *event);
@@ -185,6 +194,7 @@ private:
     std::unique_ptr<zelkated::DefinitionModules> m_definitions;
     CompletionList *m_completion = nullptr;
     ModuleNavigator *m_navigator = nullptr;
+    OpenModules *m_modules = nullptr;
 
     DocumentSet *m_documents = nullptr;
     BuildController *m_builds = nullptr;

@@ -123,7 +123,7 @@ std::string describe(const std::vector<CompletionItem> &items)
     static const char *const kinds[] = {"keyword", "module", "procedure", "type", "variable", "constant"};
     std::string text;
     for (const CompletionItem &item : items)
-        text += item.name + ":" + kinds[int(item.kind)] + item.parameters + " ";
+        text += item.name + ":" + kinds[int(item.kind)] + item.parameters + (item.importFrom.empty() ? "" : " +" + item.importFrom) + " ";
     return text;
 }
 
@@ -153,7 +153,8 @@ protected:
 TEST_F(Completions, OffersKeywordsOwnDeclarationsAndImportedExports)
 {
     const Modula2Module program = readModula2Module(kProgram);
-    EXPECT_EQ(complete(program, "", "Wr"), "WriteInt:procedure(x: INTEGER; n: CARDINAL) WriteLn:procedure WriteString:procedure(s: ARRAY OF CHAR) ");
+    EXPECT_EQ(complete(program, "", "Wr"), "WriteInt:procedure(x: INTEGER; n: CARDINAL) +InOut WriteLn:procedure WriteString:procedure(s: ARRAY OF CHAR) ")
+        << "an export the FROM list lacks is offered to be imported";
     EXPECT_EQ(complete(program, "", "s"), "Saludar:procedure(veces: CARDINAL) Saludo:constant SET:keyword SIZE:keyword Storage:module ")
         << "any letter case; a qualified import's exports are not offered bare";
     EXPECT_EQ(complete(program, "", "cont"), "contador:variable ");
@@ -164,6 +165,15 @@ TEST_F(Completions, OffersKeywordsOwnDeclarationsAndImportedExports)
     const std::string everything = complete(program, "", "");
     for (const char *item : {"BEGIN:keyword", "WriteInt:procedure", "Hola", "contador:variable"})
         EXPECT_EQ(everything.find(item) != std::string::npos, item != std::string("Hola")) << item;
+}
+
+TEST(CompletionImports, TheEndOfAFromListIsAfterItsLastName)
+{
+    const Modula2Module program = readModula2Module(kProgram);
+    ASSERT_TRUE(endOfFromList(program, "InOut"));
+    EXPECT_EQ(*endOfFromList(program, "InOut"), (SourcePlace{1, 38}));
+    EXPECT_FALSE(endOfFromList(program, "Storage")) << "a qualified import has no list";
+    EXPECT_FALSE(endOfFromList(program, "Nada"));
 }
 
 TEST_F(Completions, AnImplementationModuleSeesItsOwnDefinition)

@@ -600,8 +600,9 @@ TEST_F(BuildCommandsTest, EscStopsAScriptThatNeverEndsAndAllItStarted)
 // questions come after the stopped command has finished.
 TEST_F(BuildCommandsTest, ACloseRequestWhileBusyAsksWhetherToStopAndExit)
 {
-    DocumentTab *pila = open("Pila.mod", "MODULE Pila;\nEND Pila.\n");
-    pila->editor()->setModified(true);
+    // Modified, and no module of the program: only the exit asks about it.
+    DocumentTab *notes = open("Notas.txt", "pendiente\n");
+    notes->editor()->setModified(true);
     DocumentTab *hola = open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
     const QString idsFile = root.filePath("ids");
     writeExecutable(compiler("M2COMP.exe.sh"),
@@ -885,5 +886,42 @@ TEST_F(BuildCommandsTest, Gm2ErrorsInTwoModulesAreMarkedWalkedAndGoneOnceFixed)
     EXPECT_TRUE(window->builds()->diagnostics().empty()) << paneLines().join('\n').toStdString();
     EXPECT_EQ(main->editor()->markText(5), "");
     EXPECT_EQ(pila->editor()->markText(6), "");
+    zelkated::SetLibraryPath(savedLibrary);
+}
+
+TEST_F(BuildCommandsTest, F7OffersToSaveTheProgramsModifiedModulesFirst)
+{
+    if (!zelkated::platform::findInPath("gm2"))
+        GTEST_SKIP() << "gm2 is not installed";
+    window->CompilerDir = ZELKATED_SOURCE_DIR "/toolchains/gm2";
+    const std::string savedLibrary = zelkated::GetLibraryPath();
+    zelkated::SetLibraryPath(root.filePath("src").toStdString());
+
+    writeFileBytes(source("Pila.def").toStdString(), "DEFINITION MODULE Pila;\nPROCEDURE Saca(): INTEGER;\nEND Pila.\n");
+    DocumentTab *pila = open("Pila.mod", "IMPLEMENTATION MODULE Pila;\nPROCEDURE Saca(): INTEGER;\n"
+                                         "BEGIN\n  RETURN 1\nEND Saca;\nEND Pila.\n");
+    pila->editor()->setText("IMPLEMENTATION MODULE Pila;\nPROCEDURE Saca(): INTEGER;\n"
+                            "BEGIN\n  RETURN nada\nEND Saca;\nEND Pila.\n");
+    pila->editor()->setModified(true);
+    // Another folder's modified module is no part of the program.
+    QTemporaryDir elsewhere;
+    writeFileBytes((elsewhere.path() + "/Otro.mod").toStdString(), "MODULE Otro;\nEND Otro.\n");
+    DocumentTab *other = window->documents()->open(elsewhere.path() + "/Otro.mod");
+    other->editor()->setModified(true);
+    open("Prueba.mod", "MODULE Prueba;\nFROM Pila IMPORT Saca;\nVAR n: INTEGER;\nBEGIN\n  n := Saca()\nEND Prueba.\n");
+
+    answerer.pressButton(QMessageBox::No);
+    run("tbCompile");
+    EXPECT_EQ(answerer.seen().constLast().text, "Hay módulos modificados sin guardar: Pila.mod. ¿Guardarlos ahora?");
+    EXPECT_FALSE(paneLines().join('\n').contains(": error:")) << "the text on disk compiles";
+    EXPECT_EQ(paneLines().constLast(), "Sin guardar, no cuentan los cambios de: Pila.mod.");
+    EXPECT_TRUE(pila->editor()->isModified());
+
+    answerer.pressButton(QMessageBox::Yes);
+    run("tbCompile");
+    EXPECT_FALSE(pila->editor()->isModified());
+    EXPECT_TRUE(other->editor()->isModified());
+    EXPECT_TRUE(paneLines().join('\n').contains(QRegularExpression("Pila\\.mod:4:\\d+: error: .*nada")))
+        << paneLines().join('\n').toStdString();
     zelkated::SetLibraryPath(savedLibrary);
 }

@@ -88,8 +88,8 @@ TEST_F(ConfigDialogTest, DesignOfTheDialog)
 {
     EXPECT_EQ(frmConfig->objectName(), "frmConfig");
     EXPECT_EQ(frmConfig->windowTitle(), "Configuración");
-    EXPECT_EQ(frmConfig->minimumSize(), QSize(553, 214));
-    EXPECT_EQ(frmConfig->maximumSize(), QSize(553, 214));
+    EXPECT_EQ(frmConfig->minimumSize(), QSize(673, 214));
+    EXPECT_EQ(frmConfig->maximumSize(), QSize(673, 214));
     EXPECT_EQ(frmConfig->pos(), QPoint(197, 114));
     EXPECT_TRUE(frmConfig->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(frmConfig->Label2->text(), "Librerías");
@@ -97,7 +97,8 @@ TEST_F(ConfigDialogTest, DesignOfTheDialog)
         EXPECT_GE(label->width(), label->sizeHint().width()) << "the whole text is shown";
     EXPECT_EQ(frmConfig->dlbLibrerias->geometry(), QRect(200, 32, 145, 129));
     EXPECT_EQ(frmConfig->edSize->geometry(), QRect(120, 168, 65, 21));
-    EXPECT_EQ(frmConfig->lbLibrerias->geometry(), QRect(360, 32, 177, 129));
+    EXPECT_EQ(frmConfig->lbLibrerias->geometry(), QRect(360, 32, 297, 129));
+    EXPECT_EQ(frmConfig->bbtAnadir->y(), frmConfig->bbtOk->y()) << "one row of buttons";
     EXPECT_EQ(frmConfig->bbtAnadir->text(), "Añadir");
     EXPECT_EQ(frmConfig->bbtQuitar->text(), "Quitar");
     EXPECT_TRUE(frmConfig->bbtOk->isDefault());
@@ -150,6 +151,41 @@ TEST_F(ConfigDialogTest, EnterEntersAFolderOrIsOk)
     run("tbConfig");
     EXPECT_FALSE(frmConfig->isVisible());
     EXPECT_EQ(values(), (Values{native(tree.filePath("comp/bin")), native(tree.filePath("lib")), 10}));
+}
+
+TEST_F(ConfigDialogTest, EnterPressesAddOrRemoveWhenFocusedAndIsOkInTheSizeBox)
+{
+    answerer.answerNextModal([](QWidget *modal) {
+        auto *dialog = static_cast<TfrmConfig *>(modal);
+        dialog->bbtAnadir->setFocus();
+        QTest::keyClick(dialog->bbtAnadir, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->lbLibrerias->count(), 2);
+        dialog->bbtQuitar->setFocus();
+        QTest::keyClick(dialog->bbtQuitar, Qt::Key_Enter);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->lbLibrerias->count(), 1);
+        dialog->edSize->setFocus();
+        dialog->edSize->setText("14");
+        QTest::keyClick(dialog->edSize, Qt::Key_Return);
+    });
+    run("tbConfig");
+    EXPECT_FALSE(frmConfig->isVisible());
+    EXPECT_EQ(window->ProgramEdit->fontPointSize(), 14);
+}
+
+TEST_F(ConfigDialogTest, OkWithNoLibraryFolderThereTakesTheFolderShown)
+{
+    for (const std::string &library : {std::string(), native(tree.path()) + "/gone"}) {
+        SCOPED_TRACE(library);
+        platform::setEnvironmentVariable("M2LIB", library);
+        answerer.answerNextModal([this](QWidget *) {
+            frmConfig->dlbLibrerias->setDirectory(tree.filePath("lib"));
+            QTest::mouseClick(frmConfig->bbtOk, Qt::LeftButton);
+        });
+        run("tbConfig");
+        EXPECT_EQ(GetLibraryPath(), native(tree.filePath("lib")));
+    }
 }
 
 TEST_F(ConfigDialogTest, OkReadsTheSizeAsAWholeNumberOrTwelve)

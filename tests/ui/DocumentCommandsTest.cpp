@@ -252,6 +252,33 @@ TEST_F(DocumentCommandsTest, ACancelledSaveAsStillLeavesItsNameInTheSaveDialog)
     EXPECT_EQ(readFileBytes(path.toStdString()), "nuevo\r\n");
 }
 
+TEST_F(DocumentCommandsTest, SavingANewModuleOffersTheNameOfItsHeading)
+{
+    struct Case {
+        const char *text;
+        const char *offered;
+    };
+    const Case cases[] = {
+        {"MODULE Media;\nBEGIN\nEND Media.\n", "Media.mod"},
+        {"(* pila *) DEFINITION MODULE Pila;\nEND Pila.\n", "Pila.def"},
+        {"IMPLEMENTATION MODULE Pila;\nEND Pila.\n", "Pila.mod"},
+        {"sin cabecera\n", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        run("tbNew");
+        editor()->setText(c.text);
+        QString offered = "?";
+        answerer.answerNextModal([&offered](QWidget *modal) {
+            offered = modal->findChild<QLineEdit *>("fileNameEdit")->text();
+            static_cast<QDialog *>(modal)->reject();
+        });
+        run("tbSave");
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_TRUE(active()->isUntitled());
+    }
+}
+
 TEST_F(DocumentCommandsTest, ANameTypedIntoACancelledSaveDialogIsForgotten)
 {
     run("tbNew");

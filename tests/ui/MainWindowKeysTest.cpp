@@ -46,6 +46,7 @@ const MenuKey menuKeys[] = {
     {"Alternarmoddef1", QKeyCombination(Qt::Key_F4)},
     {"Iraladeclaracin1", QKeyCombination(Qt::Key_F12)},
     {"Volver1", Qt::ALT | Qt::Key_Left},
+    {"Completar1", Qt::CTRL | Qt::Key_Space},
 };
 
 } // namespace

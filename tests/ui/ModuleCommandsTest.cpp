@@ -312,7 +312,7 @@ TEST_F(ModuleCommandsTest, AltLeftGoesBackThroughTheJumps)
 
     // The history keeps the latest 20 places.
     for (int jump = 0; jump < 25; ++jump) {
-        window->activeDocument()->editor()->placeCaret(jump % 2 ? 4 : 7, jump % 2 ? 22 : 41);
+        window->activeDocument()->editor()->placeCaret(jump % 2 ? 4 : 7, jump % 2 ? 23 : 41);
         press(QKeyCombination(Qt::Key_F12)); // "total", there and back
     }
     for (int back = 0; back < 20; ++back)
@@ -320,4 +320,113 @@ TEST_F(ModuleCommandsTest, AltLeftGoesBackThroughTheJumps)
     EXPECT_EQ(beeps, 1);
     press(Qt::ALT | Qt::Key_Left);
     EXPECT_EQ(beeps, 2);
+}
+
+TEST_F(ModuleCommandsTest, WithNoDocumentOpenTheModuleAndErrorCommandsDoNothingAtAll)
+{
+    for (const char *name : {"Alternarmoddef1", "Iraladeclaracin1", "Volver1", "Completar1", "Siguienteerror1",
+                             "Erroranterior1"}) {
+        action(name)->trigger();
+        EXPECT_EQ(beeps, 0) << name;
+        EXPECT_EQ(window->PageControl->count(), 0) << name;
+    }
+}
+
+TEST_F(ModuleCommandsTest, F4FromADefinitionWithoutImplementationOffersToCreateIt)
+{
+    writeFileBytes(programFile("Cola.DEF"), "DEFINITION MODULE Cola;\n"
+                                            "PROCEDURE Poner (x: INTEGER);\n"
+                                            "PROCEDURE Vacia (): BOOLEAN;\n"
+                                            "END Cola.\n");
+    QFile::remove(QString::fromStdString(programFile("Cola.MOD")));
+
+    openAt("Cola.DEF", 1, 1);
+    answerer.pressButton(QMessageBox::No);
+    press(QKeyCombination(Qt::Key_F4));
+    ASSERT_TRUE(answerer.done());
+    EXPECT_EQ(answerer.seen().value(0).text, "Cola.MOD no existe. ¿Crearlo?");
+    EXPECT_EQ(window->PageControl->count(), 1) << "No creates nothing";
+
+    answerer.pressButton(QMessageBox::Yes);
+    // The box gave the window back its activation.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    press(QKeyCombination(Qt::Key_F4));
+    ASSERT_TRUE(answerer.done());
+    DocumentTab *created = window->activeDocument();
+    EXPECT_EQ(created->path(), QString::fromStdString(programFile("Cola.MOD")));
+    EXPECT_EQ(created->editor()->documentBytes(), "IMPLEMENTATION MODULE Cola;\n\n"
+                                                  "PROCEDURE Poner(x: INTEGER);\nBEGIN\nEND Poner;\n\n"
+                                                  "PROCEDURE Vacia(): BOOLEAN;\nBEGIN\nEND Vacia;\n\n"
+                                                  "END Cola.\n");
+    EXPECT_TRUE(created->editor()->isModified());
+    EXPECT_FALSE(QFileInfo::exists(created->path())) << "written only when saved";
+    EXPECT_EQ(beeps, 0);
+
+    // A library definition, read-only, is offered none.
+    TearDown();
+    zelkated::platform::informationBeep = [] { ++beeps; };
+    window->documents()->show(QString::fromStdString(libraryFile("Reloj.def")), {.readOnly = true, .caption = {}});
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    press(QKeyCombination(Qt::Key_F4));
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(window->PageControl->count(), 1);
+}
+
+TEST_F(ModuleCommandsTest, F12OnAProcedureHeadingGoesToTheOtherHalfAndOneAltLeftComesBack)
+{
+    openAt("Pila.def", 3, 12);
+    press(QKeyCombination(Qt::Key_F12));
+    EXPECT_EQ(whereTheCaretIs(), "Pila.mod 2:11");
+    press(QKeyCombination(Qt::Key_F12));
+    EXPECT_EQ(whereTheCaretIs(), "Pila.def 3:11");
+    press(Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(whereTheCaretIs(), "Pila.mod 2:11");
+    press(Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(whereTheCaretIs(), "Pila.def 3:12");
+
+    // A heading the other half lacks stays where it is, remembering nothing.
+    openAt("Pila.def", 4, 12);
+    press(QKeyCombination(Qt::Key_F12));
+    EXPECT_EQ(whereTheCaretIs(), "Pila.def 4:11");
+    press(Qt::ALT | Qt::Key_Left);
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(whereTheCaretIs(), "Pila.def 4:12") << "one press back to where F12 was pressed";
+}
+
+TEST_F(ModuleCommandsTest, AnExportTheFromListLacksIsOfferedAndJoinsTheListInOneStep)
+{
+    DocumentEditor *editor = typeInHola("Rea");
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(shown(), (QStringList{"ReadInt(VAR x: INTEGER)   (procedimiento, se importa de InOut)",
+                                    "REAL   (palabra clave)"}));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(editor->lineText(5), "ReadInt");
+    EXPECT_EQ(editor->lineText(1), "FROM InOut IMPORT WriteString, WriteLn, ReadInt;");
+    EXPECT_EQ(editor->caretLine(), 6);
+    EXPECT_EQ(editor->caretColumn(), 8);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->lineText(5), "Rea");
+    EXPECT_EQ(editor->lineText(1), "FROM InOut IMPORT WriteString, WriteLn;");
+}
+
+TEST_F(ModuleCommandsTest, CompletionReadsAnEditedDefinitionAsItsTabHoldsItAndWorksUnsaved)
+{
+    DocumentEditor *pila = openAt("Pila.def", 4, 1);
+    QTest::keyClicks(pila, "PROCEDURE Vaciar (VAR p: Pila);");
+    QTest::keyClick(pila, Qt::Key_Return);
+    DocumentEditor *editor = typeInHola("Pila.Va");
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(shown(), QStringList{"Vaciar(VAR p: Pila)   (procedimiento)"});
+
+    // A document never saved looks for its imports from the current folder on.
+    TearDown();
+    zelkated::platform::informationBeep = [] { ++beeps; };
+    DocumentTab *untitled = window->documents()->create();
+    untitled->editor()->setText("MODULE Nuevo;\nFROM InOut IMPORT WriteLn;\nBEGIN\n  Wri");
+    untitled->editor()->placeCaret(4, 6);
+    QTest::keyClick(untitled->editor(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(shown(), (QStringList{"WriteLn   (procedimiento)",
+                                    "WriteString(s: ARRAY OF CHAR)   (procedimiento, se importa de InOut)"}));
 }
