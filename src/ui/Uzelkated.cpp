@@ -12,7 +12,9 @@
 #include "ui/ToolTipGate.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QBoxLayout>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
@@ -405,6 +407,12 @@ QFileDialog *TfrmZelkatEd::makeFileDialog(const char *name)
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setNameFilters({"Modula 2 (*.mod; *.def) (*.mod *.def)", "Todos (*.*) (*)"});
     dialog->setDefaultSuffix("mod");
+    // Enter that accepts the dialog while the file name's completion list
+    // is shown leaves the list mapped over the window, taking its keys.
+    connect(dialog, &QDialog::finished, dialog, [dialog] {
+        for (QCompleter *completer : dialog->findChildren<QCompleter *>())
+            completer->popup()->hide();
+    });
     return dialog;
 }
 

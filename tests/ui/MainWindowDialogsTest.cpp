@@ -4,7 +4,9 @@
 #include "support/ModalAnswerer.h"
 #include "ui/FindDialog.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QListView>
@@ -127,6 +129,23 @@ TEST_F(MainWindowDialogsTest, OpenDialogAddsModAndTakesOnlyAnExistingFile)
     ASSERT_EQ(answerer.seen().size(), 4);
     EXPECT_EQ(answerer.seen()[2].className, "QMessageBox");
     EXPECT_EQ(answerer.seen()[3].objectName, "OpenDialog");
+}
+
+TEST_F(MainWindowDialogsTest, EnterWhileTheNameIsCompletedLeavesNoListBehind)
+{
+    touch(folder.filePath("programa.mod"));
+    QWidget *popup = nullptr;
+    answerer.answerNextModal([&](QWidget *modal) {
+        auto *nameEdit = modal->findChild<QLineEdit *>("fileNameEdit");
+        nameEdit->setFocus();
+        QTest::keyClicks(nameEdit, folder.filePath("programa.mod"));
+        popup = nameEdit->completer()->popup();
+        QTRY_VERIFY(popup->isVisible());
+        QTest::keyClick(nameEdit, Qt::Key_Return);
+    });
+    EXPECT_EQ(run(window->OpenDialog), folder.filePath("programa.mod"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->isVisible());
 }
 
 TEST_F(MainWindowDialogsTest, FindBoxIsModelessAndReportsEachFindNext)
