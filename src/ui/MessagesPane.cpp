@@ -5,9 +5,11 @@
 #include "ui/PaneLineLayout.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -486,18 +488,33 @@ bool MessagesPane::moveByKey(QKeyEvent *event)
     return false;
 }
 
+void MessagesPane::selectAll()
+{
+    m_anchor = Place();
+    moveCaret(endOfText(), true);
+}
+
+void MessagesPane::cut()
+{
+    copy();
+    replaceSelection(QString());
+}
+
+void MessagesPane::paste()
+{
+    replaceSelection(withLineFeeds(QGuiApplication::clipboard()->text()));
+}
+
 bool MessagesPane::editByKey(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::SelectAll)) {
-        m_anchor = Place();
-        moveCaret(endOfText(), true);
+        selectAll();
     } else if (event->matches(QKeySequence::Copy)) {
         copy();
     } else if (event->matches(QKeySequence::Cut)) {
-        copy();
-        replaceSelection(QString());
+        cut();
     } else if (event->matches(QKeySequence::Paste)) {
-        replaceSelection(withLineFeeds(QGuiApplication::clipboard()->text()));
+        paste();
     } else if (event->matches(QKeySequence::Undo)) {
         undoOrRedo(m_undo, m_redo);
     } else if (event->matches(QKeySequence::Redo)) {
@@ -525,8 +542,43 @@ bool MessagesPane::editByKey(QKeyEvent *event)
     return true;
 }
 
+void MessagesPane::contextMenuEvent(QContextMenuEvent *event)
+{
+    showEditMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos() : caretMenuPlace());
+}
+
+QPoint MessagesPane::caretMenuPlace() const
+{
+    const QRect row = lineRect(m_caret.line);
+    return viewport()->mapToGlobal(QPoint(textLeft() + int(xOf(m_caret)), row.bottom()));
+}
+
+void MessagesPane::showEditMenu(const QPoint &at)
+{
+    QMenu menu(this);
+    menu.setObjectName("PaneEditMenu");
+    const bool selected = hasSelectedText();
+    menu.addAction("Deshacer", this, [this] { undoOrRedo(m_undo, m_redo); })->setEnabled(!m_undo.empty());
+    menu.addSeparator();
+    menu.addAction("Cortar", this, &MessagesPane::cut)->setEnabled(selected);
+    menu.addAction("Copiar", this, &MessagesPane::copy)->setEnabled(selected);
+    menu.addAction("Pegar", this, &MessagesPane::paste)->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    menu.addAction("Borrar", this, [this] { replaceSelection(QString()); })->setEnabled(selected);
+    menu.addSeparator();
+    menu.addAction("Seleccionar todo", this, &MessagesPane::selectAll);
+    menu.exec(at);
+}
+
 void MessagesPane::keyPressEvent(QKeyEvent *event)
 {
+    // The keyboard's ways to the edit menu, which not every platform turns
+    // into a context menu request by itself.
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (event->key() == Qt::Key_Menu || shiftF10) {
+        showEditMenu(caretMenuPlace());
+        event->accept();
+        return;
+    }
     if (moveByKey(event) || editByKey(event))
         event->accept();
     else

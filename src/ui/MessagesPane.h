@@ -64,6 +64,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -122,6 +123,13 @@ private:
     void replaceSelection(const QString &text);
     void undoOrRedo(std::vector<Edit> &from, std::vector<Edit> &to);
     void copy() const;
+    void cut();
+    void paste();
+    void selectAll();
+    // The edit menu (undo, the clipboard, delete, select all) at a place of
+    // the screen; from the keyboard, under the caret.
+    void showEditMenu(const QPoint &at);
+    QPoint caretMenuPlace() const;
 
     void textChanged();
     void updateScrollBars();

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -111,6 +114,43 @@ TEST_F(MessagesPaneTest, ACapturesLinesAreSelectedCopiedCutAndPastedAsText)
     EXPECT_EQ(pane.text(), "x\ny\nz");
     QTest::keyClick(&pane, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(pane.selectedText(), "x\ny\nz");
+}
+
+TEST_F(MessagesPaneTest, TheMouseAndTheKeyboardShowTheEditMenuActingOnThePane)
+{
+    appendPiece("uno dos\n");
+    keys({{Qt::Key_End, Qt::ShiftModifier}});
+    QApplication::clipboard()->setText("antes");
+    QStringList shown;
+    // Chooses caption in the menu once it shows, after noting what it offers.
+    const auto choose = [&shown](const QString &caption) {
+        QTimer::singleShot(0, [&shown, caption] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            shown.clear();
+            for (QAction *action : menu->actions())
+                shown << (action->isSeparator() ? "-" : action->text() + (action->isEnabled() ? "" : " (no)"));
+            for (QAction *action : menu->actions())
+                if (action->text() == caption)
+                    menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+    };
+
+    choose("Cortar");
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), pane.viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(pane.viewport(), &click);
+    EXPECT_EQ(shown, (QStringList{"Deshacer (no)", "-", "Cortar", "Copiar", "Pegar", "Borrar", "-", "Seleccionar todo"}));
+    EXPECT_EQ(pane.text(), "");
+    EXPECT_EQ(QApplication::clipboard()->text(), "uno dos");
+
+    choose("Deshacer");
+    QTest::keyClick(&pane, Qt::Key_Menu);
+    EXPECT_EQ(pane.text(), "uno dos");
+
+    choose("Seleccionar todo");
+    QTest::keyClick(&pane, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(pane.selectedText(), "uno dos");
 }
 
 TEST_F(MessagesPaneTest, ClicksPlaceTheCaretAndADoubleClickTakesAWord)
