@@ -111,10 +111,16 @@ std::string summaryLine(const FileSearchSummary &summary)
 }
 
 FileSearch::FileSearch(std::string_view text, FileSearchOptions options)
+    : FileSearch(text, options, platform::forEachVisibleFileWithin)
+{
+}
+
+FileSearch::FileSearch(std::string_view text, FileSearchOptions options, DirectoryLister lister)
     : m_text(text)
     , m_options(options)
     , m_finder(text)
     , m_findsNothing(text.empty() || text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+    , m_lister(std::move(lister))
 {
 }
 
@@ -232,7 +238,7 @@ FileSearchSummary FileSearch::run(const std::vector<std::string> &folders,
             folders[f].empty() || folders[f].back() == separator ? folders[f] : folders[f] + separator);
         readers.push_back(std::make_unique<platform::DirectoryReader>(dir));
         const std::size_t first = entries.size();
-        platform::forEachVisibleFileWithin(dir, [&](std::string name) {
+        m_lister(dir, [&](std::string name) {
             if (isModula2SourceName(name))
                 entries.push_back({f, std::move(name)});
         });

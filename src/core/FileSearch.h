@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/FoldedFind.h"
+#include "core/LibrarySearch.h"
 
 #include <cstddef>
 #include <functional>
@@ -61,6 +62,8 @@ public:
     // An empty text, or one holding a line break or a NUL, occurs nowhere:
     // an occurrence lies within one line of text that ends at a NUL.
     FileSearch(std::string_view text, FileSearchOptions options);
+    // The same, with a stand-in for platform::forEachVisibleFileWithin.
+    FileSearch(std::string_view text, FileSearchOptions options, DirectoryLister lister);
 
     // Every occurrence in a file's bytes up to their first NUL, lines broken
     // at CR LF, LF or a lone CR; occurrences do not overlap.
@@ -89,6 +92,7 @@ private:
     FileSearchOptions m_options;
     FoldedFinder m_finder;
     bool m_findsNothing;
+    DirectoryLister m_lister;
 };
 
 } // namespace zelkated
