@@ -14,7 +14,7 @@ int main(int argc, char **argv)
     static char out[1 << 16];
     std::setvbuf(stdout, out, _IOFBF, sizeof out);
     const zelkated::FileSearch search(argv[argc - 2], {.matchCase = !ignoreCase});
-    const auto summary = search.run({argv[argc - 1]}, {}, [](const zelkated::FileHits &file) {
+    const auto summary = search.run({{argv[argc - 1]}}, {}, [](const zelkated::FileHits &file) {
         std::fwrite(file.listing.data(), 1, file.listing.size(), stdout);
     });
     std::puts(zelkated::summaryLine(summary).c_str());

@@ -205,7 +205,10 @@ FileHits FileSearch::listed(std::string_view dir, std::string_view name, std::st
             file.listing.reserve(std::min<std::size_t>(bytes.size(), 4096));
             file.hits.reserve(32);
         }
+        const std::size_t pathAt = file.listing.size();
         file.listing += file.path;
+        std::replace_if(
+            file.listing.begin() + std::ptrdiff_t(pathAt), file.listing.end(), [](char c) { return isBreak(c); }, '?');
         file.listing += ':';
         appendNumber(file.listing, std::size_t(hit.line));
         file.listing += ':';
@@ -221,7 +224,7 @@ FileHits FileSearch::listed(std::string_view dir, std::string_view name, std::st
 // Every folder is listed first; then up to one thread per processor reads
 // and searches the files, each taking the next few not yet taken. This
 // thread reports the results in listing order as they come, and frees them.
-FileSearchSummary FileSearch::run(const std::vector<std::string> &folders,
+FileSearchSummary FileSearch::run(const std::vector<FileSearchFolder> &folders,
                                   const std::map<std::string, std::string> &openTexts,
                                   const std::function<void(const FileHits &)> &found) const
 {
@@ -234,11 +237,13 @@ FileSearchSummary FileSearch::run(const std::vector<std::string> &folders,
     std::vector<std::string> dirs;
     std::vector<std::unique_ptr<platform::DirectoryReader>> readers;
     for (std::size_t f = 0; f < folders.size(); ++f) {
-        const std::string &dir = dirs.emplace_back(
-            folders[f].empty() || folders[f].back() == separator ? folders[f] : folders[f] + separator);
+        const std::string &folder = folders[f].path;
+        const std::string &dir =
+            dirs.emplace_back(folder.empty() || folder.back() == separator ? folder : folder + separator);
         readers.push_back(std::make_unique<platform::DirectoryReader>(dir));
         const std::size_t first = entries.size();
-        m_lister(dir, [&](std::string name) {
+        const DirectoryLister &lister = folders[f].isLibrary ? platform::forEachVisibleFile : m_lister;
+        lister(dir, [&](std::string name) {
             if (isModula2SourceName(name))
                 entries.push_back({f, std::move(name)});
         });

@@ -32,8 +32,9 @@ struct TextHit {
 };
 
 // One file's occurrences as the messages pane lists them: each a line
-// "PATH:LINE:COL: text of the line" of listing, in the text's order. textAt
-// and textSize say where in listing each one's line text stands.
+// "PATH:LINE:COL: text of the line" of listing, in the text's order, PATH
+// with any line break in it shown as "?". textAt and textSize say where in
+// listing each one's line text stands.
 struct FileHits {
     struct Hit {
         int line = 0;
@@ -44,6 +45,14 @@ struct FileHits {
     std::string path;
     std::string listing;
     std::vector<Hit> hits;
+};
+
+// A folder to search. A library folder's links are followed wherever they
+// lead, as the library search reads them (a library is often a folder of
+// links to the toolchain's own files); a program's folder keeps to itself.
+struct FileSearchFolder {
+    std::string path;
+    bool isLibrary = false;
 };
 
 struct FileSearchSummary {
@@ -62,7 +71,8 @@ public:
     // An empty text, or one holding a line break or a NUL, occurs nowhere:
     // an occurrence lies within one line of text that ends at a NUL.
     FileSearch(std::string_view text, FileSearchOptions options);
-    // The same, with a stand-in for platform::forEachVisibleFileWithin.
+    // The same, with a stand-in for platform::forEachVisibleFileWithin, the
+    // listing of folders that are not a library's.
     FileSearch(std::string_view text, FileSearchOptions options, DirectoryLister lister);
 
     // Every occurrence in a file's bytes up to their first NUL, lines broken
@@ -72,12 +82,13 @@ public:
     // Searches the sources of each folder (no final separator needed; the
     // empty text is the current folder), folders in the order given, each
     // folder's files in byte order of their names: the regular files of
-    // the folder itself, no link that leads out of it, no FIFO or device.
+    // the folder itself, no link that leads out of it (but from a library
+    // folder), no FIFO or device.
     // Each file with hits is reported through found, in that order. A file
     // whose path (folder, separator, name) is a key of openTexts is searched
     // in that text instead of its bytes on disk. A file that cannot be read
     // is counted in the summary and the search goes on.
-    FileSearchSummary run(const std::vector<std::string> &folders, const std::map<std::string, std::string> &openTexts,
+    FileSearchSummary run(const std::vector<FileSearchFolder> &folders, const std::map<std::string, std::string> &openTexts,
                           const std::function<void(const FileHits &)> &found) const;
 
 private:

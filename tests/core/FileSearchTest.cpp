@@ -80,7 +80,7 @@ protected:
     void write(const std::string &name, std::string_view bytes) const { writeFileBytes(path(name), bytes); }
 
     // The listings of the files with hits, one after another.
-    std::string listing(const FileSearch &search, const std::vector<std::string> &folders,
+    std::string listing(const FileSearch &search, const std::vector<FileSearchFolder> &folders,
                         const std::map<std::string, std::string> &openTexts = {})
     {
         std::string all;
@@ -105,7 +105,7 @@ TEST_F(SourceFolder, ListsTheHitsFolderByFolderInNameOrder)
     writeFileBytes((second / "Z.mod").string(), "Apilar; Apilar");
     const std::string s(1, platform::pathRules().separator());
 
-    const std::string found = listing(FileSearch("apilar", {}), {dir(), second.string()});
+    const std::string found = listing(FileSearch("apilar", {}), {{dir()}, {second.string()}});
     EXPECT_EQ(found, path("C.DEF") + ":1:11: PROCEDURE Apilar;\n" + path("b.mod") + ":2:3:   Apilar(p)\n"
                          + (second / "Z.mod").string() + ":1:1: Apilar; Apilar\n" + (second / "Z.mod").string()
                          + ":1:9: Apilar; Apilar\n");
@@ -120,7 +120,7 @@ TEST_F(SourceFolder, AnOpenDocumentIsSearchedInItsOwnText)
 {
     write("Pila.mod", "nada");
     write("Cola.mod", "Apilar");
-    const std::string found = listing(FileSearch("Apilar", {}), {dir()}, {{path("Pila.mod"), "x\r\n Apilar"}});
+    const std::string found = listing(FileSearch("Apilar", {}), {{dir()}}, {{path("Pila.mod"), "x\r\n Apilar"}});
     EXPECT_EQ(found, path("Cola.mod") + ":1:1: Apilar\n" + path("Pila.mod") + ":2:2:  Apilar\n");
 }
 
@@ -137,7 +137,7 @@ TEST_F(SourceFolder, AnUnreadableFileIsNamedAndTheSearchGoesOn)
             found(std::move(name));
         }
     };
-    const std::string found = listing(FileSearch("Apilar", {}, listThenRemoveB), {dir()});
+    const std::string found = listing(FileSearch("Apilar", {}, listThenRemoveB), {{dir()}});
     EXPECT_EQ(found, path("A.mod") + ":1:1: Apilar\n" + path("C.mod") + ":1:1: Apilar\n");
     EXPECT_EQ(summary.unreadable, std::vector<std::string>{path("B.mod")});
     EXPECT_EQ(summaryLine(summary), "2 coincidencias en 2 archivos. No se pudo leer 1 archivo: " + path("B.mod") + ".");
@@ -161,9 +161,15 @@ TEST_F(SourceFolder, NoLinkLeadsOutOfTheFolderAndNoFifoIsOpened)
 
     std::string found;
     EXPECT_TRUE(endsWithin(std::chrono::seconds(10), path("Tubo.mod"),
-                           [&] { found = listing(FileSearch("Apilar", {}), {dir()}); }));
+                           [&] { found = listing(FileSearch("Apilar", {}), {{dir()}}); }));
     EXPECT_EQ(found, path("Enlace.mod") + ":1:1: Apilar\n");
     EXPECT_TRUE(summary.unreadable.empty());
+
+    // A library folder is read as the library search reads it: its links lead anywhere.
+    EXPECT_TRUE(endsWithin(std::chrono::seconds(10), path("Tubo.mod"),
+                           [&] { found = listing(FileSearch("Apilar", {}), {{dir(), true}}); }));
+    EXPECT_EQ(found, path("Enlace.mod") + ":1:1: Apilar\n" + path("Fuera.mod") + ":1:1: Apilar\n"
+                         + path("PorOtra.mod") + ":1:1: Apilar\n");
     fs::remove_all(outside);
 }
 #endif
