@@ -46,6 +46,9 @@ const MenuKey menuKeys[] = {
     {"Alternarmoddef1", QKeyCombination(Qt::Key_F4)},
     {"Iraladeclaracin1", QKeyCombination(Qt::Key_F12)},
     {"Volver1", Qt::ALT | Qt::Key_Left},
+    {"Buscarenarchivos1", Qt::CTRL | Qt::SHIFT | Qt::Key_F},
+    {"Iralalnea1", Qt::CTRL | Qt::Key_G},
+    {"Iralprocedimiento1", Qt::CTRL | Qt::Key_R},
 };
 
 } // namespace
