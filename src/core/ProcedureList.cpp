@@ -42,10 +42,11 @@ std::vector<ProcedureEntry> procedureList(std::string_view source)
     }
     if (token.is("MODULE")) {
         token = scanner.next();
-        if (token.kind == Kind::Identifier) {
+        // A definition module has no body to go to.
+        if (token.kind == Kind::Identifier && !definition)
             entries.push_back({std::string(token.text), 0, {token.line, token.column}, true});
+        if (token.kind == Kind::Identifier)
             token = scanner.next();
-        }
     }
     while (token.kind != Kind::End) {
         if (token.is("PROCEDURE")) {

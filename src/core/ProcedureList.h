@@ -20,7 +20,7 @@ struct ProcedureEntry {
 };
 
 // The module body first (named after the module; none when the text names
-// no module), then every procedure heading and local module in source
+// no module or a definition module), then every procedure heading and local module in source
 // order. A procedure or local module stays open for the ones nested in it
 // until "END" and its name; a definition module's headings and FORWARD
 // declarations open none. Reads Windows-1252 bytes and never fails.

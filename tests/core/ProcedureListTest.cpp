@@ -40,7 +40,7 @@ TEST(ProcedureList, NestedProceduresSitUnderTheirsAndTheBodyComesFirst)
 TEST(ProcedureList, DefinitionModulesAndForwardDeclarationsOpenNothing)
 {
     EXPECT_EQ(shown(procedureList("DEFINITION MODULE Pila;\nPROCEDURE A(x: INTEGER);\nPROCEDURE B;\nEND Pila.\n")),
-              (std::vector<std::string>{"0 Pila body 0:18", "0 A 1:10", "0 B 2:10"}));
+              (std::vector<std::string>{"0 A 1:10", "0 B 2:10"}));
     EXPECT_EQ(shown(procedureList("MODULE M; PROCEDURE A; FORWARD; PROCEDURE B; BEGIN END B; END M.")),
               (std::vector<std::string>{"0 M body 0:7", "0 A 0:20", "0 B 0:42"}));
     EXPECT_EQ(shown(procedureList("PROCEDURE")), std::vector<std::string>{});
