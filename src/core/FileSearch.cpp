@@ -135,8 +135,9 @@ bool FileSearch::acceptedAt(std::string_view text, std::size_t at) const
     return true;
 }
 
-// The folded finder finds candidates in the bytes as read; a NUL is looked
-// for only once there is one, so a file without hits is read once.
+// The folded finder finds candidates in the bytes as read; the NUL that
+// ends the text is looked for at the first candidate only, so the bytes of
+// a file without one are gone over once.
 template <typename Hit>
 void FileSearch::forEachHit(std::string_view bytes, Hit &&hit) const
 {
