@@ -12,7 +12,9 @@
 
 namespace zelkated {
 
-enum class Severity : unsigned char { Error, Warning, Note };
+// Match: a hit of the find in files, listed and walked like a message but
+// marked nowhere.
+enum class Severity : unsigned char { Error, Warning, Note, Match };
 
 // A message that names a source position. Its file and text are views: into
 // the message line it was read from, or into the Diagnostics holding it.

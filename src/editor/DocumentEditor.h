@@ -256,8 +256,11 @@ private:
     void deleteLine();
     void deleteToLineEnd();
 
-    // SmartEditing.cpp: Tab, line breaks, trimming, block indent
+    // SmartEditing.cpp: Tab, line breaks, trimming, block indent. Tab and
+    // Shift+Tab indent and unindent a selection of several lines as a block.
+    bool selectsSeveralLines() const;
     void tabKey();
+    void shiftTabKey();
     void breakLine(bool caretFollows);
     void shiftSelectedLines(bool indent);
     // Runs edit as one undo step, then trims the trailing blanks of the lines it touched.

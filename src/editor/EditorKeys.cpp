@@ -83,7 +83,7 @@ const std::unordered_map<int, DocumentEditor::Command> &DocumentEditor::bindings
         {Ctrl | Shift | Qt::Key_I, [](DocumentEditor &e) { e.shiftSelectedLines(true); }},
         {Ctrl | Shift | Qt::Key_U, [](DocumentEditor &e) { e.shiftSelectedLines(false); }},
         {Qt::Key_Tab, [](DocumentEditor &e) { e.tabKey(); }},
-        {Shift | Qt::Key_Tab, [](DocumentEditor &) {}},
+        {Shift | Qt::Key_Tab, [](DocumentEditor &e) { e.shiftTabKey(); }},
         {Ctrl | Shift | Qt::Key_B, [](DocumentEditor &e) { e.matchBracket(); }},
         {Ctrl | Shift | Qt::Key_N, [](DocumentEditor &e) { e.setSelectionMode(SelectionMode::Normal); }},
         {Ctrl | Shift | Qt::Key_C, [](DocumentEditor &e) { e.setSelectionMode(SelectionMode::Column); }},

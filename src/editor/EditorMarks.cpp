@@ -30,6 +30,7 @@ MarkStyle markStyle(Severity severity)
     case Severity::Warning:
         return {MarkNumbers::WarningMarker, MarkNumbers::WarningIndicator, QColor(0xE8, 0x9A, 0x00)};
     case Severity::Note:
+    case Severity::Match:
         break;
     }
     return {MarkNumbers::NoteMarker, MarkNumbers::NoteIndicator, QColor(0x80, 0x80, 0x80)};

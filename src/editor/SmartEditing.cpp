@@ -10,10 +10,21 @@
 // QsciScintilla has an indentation() of its own, so that one is named in full.
 using namespace zelkated::editing;
 
+// A selection over several lines is a block to indent: replacing it with
+// spaces would lose the code.
+bool DocumentEditor::selectsSeveralLines() const
+{
+    return hasSelection() && anchorPoint().line != caretPoint().line;
+}
+
 void DocumentEditor::tabKey()
 {
     if (isReadOnly())
         return;
+    if (selectsSeveralLines()) {
+        shiftSelectedLines(true);
+        return;
+    }
     UndoGroup group(this);
     if (hasSelection())
         deleteSelectionTrimmed();
@@ -30,6 +41,12 @@ void DocumentEditor::tabKey()
         }
     }
     insertAtCaret(std::string(std::size_t(smartTabSpaces(above, caret.column, tabWidth())), ' '));
+}
+
+void DocumentEditor::shiftTabKey()
+{
+    if (selectsSeveralLines())
+        shiftSelectedLines(false);
 }
 
 void DocumentEditor::breakLine(bool caretFollows)

@@ -230,6 +230,8 @@ void BuildController::markDocument(DocumentTab *document)
         if (targetIndexOf(i) != targetIndex)
             continue;
         const Diagnostic diagnostic = m_diagnostics[i];
+        if (diagnostic.severity == Severity::Match)
+            continue;
         const int column = diagnostic.column > 0 ? characterColumn(editor, diagnostic.line, diagnostic.column) - 1 : -1;
         const int mark = editor->addMark(diagnostic.severity, diagnostic.line - 1, column, std::string(diagnostic.text));
         if (!m_placed[i].document)
@@ -270,7 +272,7 @@ bool BuildController::jumpToMessage(int paneLine, const QString &text)
     // file name comes back as the bytes the toolchain wrote.
     const std::string message = to1252(text);
     const auto diagnostic = parseDiagnostic(message);
-    if (!diagnostic || m_buildDir.empty())
+    if (!diagnostic)
         return false;
     for (std::size_t i = 0; i < m_diagnostics.size(); ++i) {
         const Diagnostic d = m_diagnostics[i];
@@ -278,6 +280,8 @@ bool BuildController::jumpToMessage(int paneLine, const QString &text)
             && d.column == diagnostic->column)
             return targetIndexOf(i) >= 0 && showDiagnostic(int(i));
     }
+    if (m_buildDir.empty())
+        return false;
     const auto target = targetOf(diagnostic->file);
     return target && goTo(*diagnostic, *target, nullptr);
 }

@@ -2,9 +2,18 @@
 #include "ui/Uzelkated.h"
 
 #include "core/DefinitionModules.h"
+#include "core/ProcedureList.h"
+#include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
+#include "editor/QtBytes.h"
 #include "ui/AnchorLayout.h"
+#include "ui/DocumentSet.h"
+#include "ui/DocumentTab.h"
 #include "ui/FindDialog.h"
+#include "ui/FindInFiles.h"
+#include "ui/FindInFilesDialog.h"
+#include "ui/GoToLineDialog.h"
+#include "ui/ProcedureListDialog.h"
 #include "ui/MenuKeyRouter.h"
 #include "ui/MessagesPane.h"
 #include "ui/SnapSplitter.h"
@@ -75,11 +84,14 @@ constexpr MenuEntry menuDesign[] = {
     {EntryKind::Item, "Buscar1", "Buscar", "Ctrl+F"},
     {EntryKind::Item, "RepetirBusqueda", "Repetir Busqueda", "F3"},
     {EntryKind::Item, "Reemplazar1", "Reemplazar", nullptr, 0, false},
+    {EntryKind::Item, "Buscarenarchivos1", "Buscar en archivos...", "Ctrl+Shift+F"},
     {EntryKind::Separator, "N8"},
     {EntryKind::Item, "Alternarmoddef1", "Alternar .mod/.def", "F4"},
     {EntryKind::Item, "Iraladeclaracin1", "Ir a la declaración", "F12"},
     {EntryKind::Item, "Volver1", "Volver atrás", "Alt+Left"},
     {EntryKind::Item, "Completar1", "Completar", "Ctrl+Space"},
+    {EntryKind::Item, "Iralalnea1", "Ir a la línea...", "Ctrl+G"},
+    {EntryKind::Item, "Iralprocedimiento1", "Ir al procedimiento...", "Ctrl+R"},
     {EntryKind::Menu, "Configuracin1", "Configuración"},
     {EntryKind::Item, "Ruta1", "Ruta"},
     {EntryKind::Item, "Parmetros2", "Parámetros"},
@@ -183,6 +195,9 @@ const CommandBinding commandBindings[] = {
     {"Volver1", &TfrmZelkatEd::Volver1Click},
     {"Completar1", &TfrmZelkatEd::completeClick},
     {"Parmetros2", &TfrmZelkatEd::Parmetros2Click},
+    {"Buscarenarchivos1", &TfrmZelkatEd::Buscarenarchivos1Click},
+    {"Iralalnea1", &TfrmZelkatEd::Iralalnea1Click},
+    {"Iralprocedimiento1", &TfrmZelkatEd::Iralprocedimiento1Click},
 };
 
 // Gives a caption without one the access key of its first letter that no
@@ -460,4 +475,50 @@ void TfrmZelkatEd::FormDestroy(QObject *)
 void TfrmZelkatEd::SalirClick(QObject *)
 {
     close();
+}
+
+void TfrmZelkatEd::Buscarenarchivos1Click(QObject *)
+{
+    if (!m_findInFilesDialog)
+        m_findInFilesDialog = new FindInFilesDialog(this);
+    if (DocumentTab *document = activeDocument()) {
+        const QByteArray word = document->editor()->identifierAtCaret();
+        if (!word.isEmpty())
+            m_findInFilesDialog->setFindText(from1252(std::string_view(word.constData(), std::size_t(word.size()))));
+    }
+    if (m_findInFilesDialog->exec() != QDialog::Accepted)
+        return;
+    findInFiles({to1252(m_findInFilesDialog->findText()),
+                 {.matchCase = m_findInFilesDialog->matchCase(), .wholeWord = m_findInFilesDialog->wholeWord()},
+                 m_findInFilesDialog->withLibraries()},
+                m_documents, memMensajes, m_builds);
+}
+
+void TfrmZelkatEd::Iralalnea1Click(QObject *)
+{
+    DocumentTab *document = activeDocument();
+    if (!document) {
+        zelkated::platform::informationBeep();
+        return;
+    }
+    GoToLineDialog dialog(document->editor()->lines(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // A place past the end is clamped to the text: the last line, its end.
+    m_documents->placeCaret(document, dialog.place().line, dialog.place().column);
+}
+
+void TfrmZelkatEd::Iralprocedimiento1Click(QObject *)
+{
+    DocumentTab *document = activeDocument();
+    if (!document) {
+        zelkated::platform::informationBeep();
+        return;
+    }
+    ProcedureListDialog dialog(zelkated::procedureList(document->editor()->documentBytes()), this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
+        return;
+    // A column of the reader counts bytes, each one character of the text.
+    const zelkated::SourcePlace place = dialog.chosen()->place;
+    m_documents->placeCaret(document, place.line + 1, place.column + 1);
 }

@@ -22,6 +22,7 @@ class DocumentPrinter;
 class DocumentSet;
 class DocumentTab;
 class FindDialog;
+class FindInFilesDialog;
 class ModuleNavigator;
 class OpenModules;
 class QFileDialog;
@@ -129,6 +130,12 @@ public slots:
     void Volver1Click(QObject *sender);
     void completeClick(QObject *sender);
 
+    // Find in the program's files, go to a line, go to a procedure of the
+    // active module (Uzelkated.cpp); a beep when there is no document to go in.
+    void Buscarenarchivos1Click(QObject *sender);
+    void Iralalnea1Click(QObject *sender);
+    void Iralprocedimiento1Click(QObject *sender);
+
     // Configuration and about windows (MainWindowDialogs.cpp)
     void tbConfigClick(QObject *sender);
     void AcercadeClick(QObject *sender);
@@ -198,6 +205,8 @@ private:
 
     DocumentSet *m_documents = nullptr;
     BuildController *m_builds = nullptr;
+    // Keeps its choices from one find in files to the next.
+    FindInFilesDialog *m_findInFilesDialog = nullptr;
     StatusBar *m_statusBar = nullptr;
     // What the save dialog's file name holds between uses.
     QString m_saveFileName;

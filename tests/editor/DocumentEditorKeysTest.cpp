@@ -65,6 +65,16 @@ const KeyCase keyCases[] = {
     {"TabReplacesTheSelection", "IF x THEN\nabcdef", 2, 1, repeat(SelectRight, 3) + std::vector{Tab},
      "IF x THEN\n   def", 2, 4},
     {"ShiftTabDoesNothing", "  abc", 1, 3, {{Qt::Key_Tab, Shift}, {Qt::Key_Backtab, Shift}}, "  abc", 1, 3},
+    {"ShiftTabWithinOneLineDoesNothing", "    abc", 1, 5, {SelectRight, {Qt::Key_Backtab, Shift}}, "    abc", 1, 6},
+
+    // Tab and Shift+Tab on a selection of several lines: the block moves by the indent step.
+    {"TabIndentsThreeSelectedLines", "FOR i := 1 TO 3 DO\nx;\ny\nEND", 2, 1, {SelectDown, SelectDown, SelectRight, Tab},
+     "FOR i := 1 TO 3 DO\n    x;\n    y\n    END", 4, 6, "    x;\n    y\n    E"},
+    {"TabOnABlockIsOneUndoStep", "a\nb\nc", 1, 1, {SelectDown, SelectDown, Tab, {Qt::Key_Z, Ctrl}}, "a\nb\nc", 1, 1},
+    {"ShiftTabOnABlockIsOneUndoStep", "    a\n    b", 1, 1, {SelectDown, SelectRight, {Qt::Key_Backtab, Shift}, {Qt::Key_Z, Ctrl}},
+     "    a\n    b", 1, 5},
+    {"ShiftTabUnindentsThreeSelectedLines", "      a\n  b\n    c\nd", 1, 1,
+     {SelectDown, SelectDown, SelectRight, {Qt::Key_Backtab, Shift}}, "  a\nb\nc\nd", 3, 1, "  a\nb\n"},
 
     // Enter and Ctrl+M: the new line indented like the current one.
     {"EnterSplitsAndIndents", "  abc def", 1, 7, {Enter}, "  abc\n  def", 2, 3},

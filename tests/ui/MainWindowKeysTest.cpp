@@ -47,6 +47,9 @@ const MenuKey menuKeys[] = {
     {"Iraladeclaracin1", QKeyCombination(Qt::Key_F12)},
     {"Volver1", Qt::ALT | Qt::Key_Left},
     {"Completar1", Qt::CTRL | Qt::Key_Space},
+    {"Buscarenarchivos1", Qt::CTRL | Qt::SHIFT | Qt::Key_F},
+    {"Iralalnea1", Qt::CTRL | Qt::Key_G},
+    {"Iralprocedimiento1", Qt::CTRL | Qt::Key_R},
 };
 
 } // namespace

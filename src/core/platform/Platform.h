@@ -116,6 +116,9 @@ inline void forEachVisibleFile(const std::string &dir, const std::function<void(
 {
     forEachVisibleEntry(dir, EntryKind::File, found);
 }
+// The names forEachVisibleFile gives, less the links whose file lies
+// outside dir and the folders below it: a search of a folder stays in it.
+void forEachVisibleFileWithin(const std::string &dir, const std::function<void(std::string name)> &found);
 inline std::vector<std::string> listVisibleFiles(const std::string &dir)
 {
     std::vector<std::string> names;

@@ -475,12 +475,39 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
 }
 
-void forEachVisibleEntry(const std::string &dir, EntryKind kind, const std::function<void(std::string name)> &found)
+namespace {
+
+// Whether path, a link, ends at a file inside realDir (a real path with its
+// final "/") or below it.
+bool linkStaysWithin(const std::string &path, const std::string &realDir)
+{
+    char *real = realpath(path.c_str(), nullptr);
+    if (!real)
+        return false;
+    const bool within = std::string_view(real).starts_with(realDir);
+    free(real);
+    return within;
+}
+
+// forEachVisibleEntry's listing; with linksWithin, a link is kept only when
+// linkStaysWithin.
+void listVisibleEntries(const std::string &dir, EntryKind kind, bool linksWithin,
+                        const std::function<void(std::string name)> &found)
 {
     DIR *listing = opendir(dir.empty() ? "." : dir.c_str());
     if (!listing)
         return;
     const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    // Empty when the folder has no real path: then no link is kept.
+    std::string realDir;
+    if (linksWithin) {
+        if (char *real = realpath(dir.empty() ? "." : dir.c_str(), nullptr)) {
+            realDir = real;
+            free(real);
+            if (realDir.back() != '/')
+                realDir += '/';
+        }
+    }
     while (const dirent *entry = readdir(listing)) {
         if (entry->d_name[0] == '.')
             continue;
@@ -489,14 +516,28 @@ void forEachVisibleEntry(const std::string &dir, EntryKind kind, const std::func
         const bool files = kind == EntryKind::File;
         bool wanted = entry->d_type == (files ? DT_REG : DT_DIR);
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            const std::string path = prefix + entry->d_name;
             struct stat st;
-            wanted = stat((prefix + entry->d_name).c_str(), &st) == 0
-                     && (files ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode));
+            wanted = stat(path.c_str(), &st) == 0 && (files ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode));
+            if (wanted && linksWithin)
+                wanted = !realDir.empty() && linkStaysWithin(path, realDir);
         }
         if (wanted)
             found(entry->d_name);
     }
     closedir(listing);
+}
+
+} // namespace
+
+void forEachVisibleEntry(const std::string &dir, EntryKind kind, const std::function<void(std::string name)> &found)
+{
+    listVisibleEntries(dir, kind, false, found);
+}
+
+void forEachVisibleFileWithin(const std::string &dir, const std::function<void(std::string name)> &found)
+{
+    listVisibleEntries(dir, EntryKind::File, true, found);
 }
 
 DirectoryReader::DirectoryReader(const std::string &dir)

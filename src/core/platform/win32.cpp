@@ -1,6 +1,8 @@
 // The platform layer on Windows (ANSI code page, as the rest of the core).
 #include "core/platform/Platform.h"
 
+#include "core/Text1252.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -426,7 +428,31 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     return int(code);
 }
 
-void forEachVisibleEntry(const std::string &dir, EntryKind kind, const std::function<void(std::string name)> &found)
+namespace {
+
+// The final path of what path leads to, links and junctions followed; empty
+// when it cannot be opened.
+std::string finalPath(const std::string &path)
+{
+    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return {};
+    std::string result(MAX_PATH, '\0');
+    DWORD n = GetFinalPathNameByHandleA(handle, result.data(), DWORD(result.size()), FILE_NAME_NORMALIZED);
+    if (n >= result.size()) {
+        result.resize(n);
+        n = GetFinalPathNameByHandleA(handle, result.data(), DWORD(result.size()), FILE_NAME_NORMALIZED);
+    }
+    CloseHandle(handle);
+    result.resize(n < result.size() ? n : 0);
+    return result;
+}
+
+// forEachVisibleEntry's listing; with linksWithin, an entry that is a link
+// or junction is kept only when what it leads to lies in dir or below it.
+void listVisibleEntries(const std::string &dir, EntryKind kind, bool linksWithin,
+                        const std::function<void(std::string name)> &found)
 {
     // Every name, matched by the caller: the system's own pattern matching
     // also tries the short names, so "*.DEF" would list "x.defx" too.
@@ -437,13 +463,39 @@ void forEachVisibleEntry(const std::string &dir, EntryKind kind, const std::func
         return;
     constexpr DWORD skipped = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
     const bool folders = kind == EntryKind::Folder;
+    std::string realDir; // made at the first link; empty keeps no link
+    bool realDirMade = false;
     do {
         const bool folder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         const std::string_view name = entry.cFileName;
-        if (!(entry.dwFileAttributes & skipped) && folder == folders && name != "." && name != "..")
+        bool wanted = !(entry.dwFileAttributes & skipped) && folder == folders && name != "." && name != "..";
+        if (wanted && linksWithin && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            if (!realDirMade) {
+                realDir = finalPath(dir.empty() ? "." : dir);
+                if (!realDir.empty() && realDir.back() != '\\')
+                    realDir += '\\';
+                realDirMade = true;
+            }
+            const std::string target = finalPath(inDirectory(dir, entry.cFileName));
+            wanted = !realDir.empty() && target.size() > realDir.size()
+                     && equalIgnoringCase1252(std::string_view(target).substr(0, realDir.size()), realDir);
+        }
+        if (wanted)
             found(entry.cFileName);
     } while (FindNextFileA(listing, &entry));
     FindClose(listing);
+}
+
+} // namespace
+
+void forEachVisibleEntry(const std::string &dir, EntryKind kind, const std::function<void(std::string name)> &found)
+{
+    listVisibleEntries(dir, kind, false, found);
+}
+
+void forEachVisibleFileWithin(const std::string &dir, const std::function<void(std::string name)> &found)
+{
+    listVisibleEntries(dir, EntryKind::File, true, found);
 }
 
 // The directory is held open, and may not be renamed or deleted meanwhile,
