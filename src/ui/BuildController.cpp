@@ -90,10 +90,9 @@ BuildController::BuildController(DocumentSet *documents, MessagesPane *pane, Scr
     connect(m_documents, &DocumentSet::opened, this, &BuildController::markDocument);
 }
 
-BuildController::ScriptOutcome BuildController::runScript(const QString &doing,
-                                                          const std::function<bool(const ScriptRunner &)> &script)
+BuildController::ScriptOutcome BuildController::runScript(const QString &doing, const Work &work)
 {
-    return m_waiter(doing, script);
+    return m_waiter(doing, work);
 }
 
 void BuildController::compileOrLink(Step step, const QString &path, const std::string &compilerDir)
@@ -115,12 +114,21 @@ void BuildController::compileOrLink(Step step, const QString &path, const std::s
     const QString doing = step == Step::Compile ? "Compilando " + QFileInfo(path).fileName() + "..."
                                                 : QString("Enlazando...");
     std::string interpreterErrors;
-    const ScriptOutcome outcome = runScript(doing, [&](const ScriptRunner &runner) {
-        return step == Step::Compile ? CompileModule(inputs, runner, &interpreterErrors)
-                                     : LinkModule(inputs, runner, &interpreterErrors);
+    DiagnosticReader diagnostics;
+    bool captured = false;
+    // The capture is read while the window still waits: its reading is part
+    // of the command, and a stop given meanwhile ends it. A stopped script's
+    // capture holds what the tools wrote so far, and is read and deleted as
+    // after an end. Only a regular file is read: a FIFO would wait for a
+    // writer for ever.
+    const ScriptOutcome outcome = runScript(doing, [&](const ScriptRunner &runner, const std::atomic<int> &stops) {
+        const bool started = step == Step::Compile ? CompileModule(inputs, runner, &interpreterErrors)
+                                                   : LinkModule(inputs, runner, &interpreterErrors);
+        const int stopsBefore = stops;
+        if (started)
+            captured = readCaptureInto(m_pane, capturePath, diagnostics, [&] { return stops != stopsBefore; });
+        return started;
     });
-    // A stopped script's capture holds what the tools wrote so far, and is
-    // read and deleted as after an end.
     const auto sayStopped = qScopeGuard([&] {
         if (outcome.stopped)
             m_pane->appendLines(StoppedLine);
@@ -129,9 +137,7 @@ void BuildController::compileOrLink(Step step, const QString &path, const std::s
         m_pane->appendLines("Error al llamar al compilador");
         return;
     }
-    // Only a regular file is read: a FIFO would wait for a writer for ever.
-    DiagnosticReader diagnostics;
-    if (appendCapture(m_pane, capturePath, diagnostics)) {
+    if (captured) {
         takeDiagnostics(diagnostics.take());
         platform::deleteFile(capturePath);
     } else {
@@ -154,7 +160,7 @@ void BuildController::run(const QString &path, const std::string &compilerDir)
     // Whether the interpreter started is not shown: a run reports nothing
     // but a stop.
     const ScriptOutcome outcome = runScript("Ejecutando " + module + "...",
-                                            [&](const ScriptRunner &runner) { return RunModule(inputs, runner); });
+                                            [&](const ScriptRunner &runner, const auto &) { return RunModule(inputs, runner); });
     if (outcome.stopped)
         m_pane->appendLines(StoppedLine);
 }
