@@ -4,6 +4,7 @@
 #include "core/BuildCommands.h"
 #include "core/ProgramFolders.h"
 #include "core/LibraryPath.h"
+#include "core/ModuleFiles.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentText.h"
@@ -54,13 +55,18 @@ bool blocksRedirection(const std::string &path)
 }
 
 // A library file is opened read-only wherever it is reached from, as the
-// library browser opens it: its folder is one of the library's, by the name
-// given or by the folder's real place (a link to the library, say).
+// library browser opens it: its folder is one of the library's or one of
+// gm2's own, by the name given or by the folder's real place (a link to the
+// library, say).
 bool liesInLibrary(const QString &path)
 {
     const QFileInfo file(path);
     const QString folder = QDir::cleanPath(file.absolutePath());
     const QString realFolder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    for (const QString &place : {folder, realFolder}) {
+        if (isGm2LibraryFolder(nativePath(QDir::toNativeSeparators(place)), platform::pathRules()))
+            return true;
+    }
     for (const std::string &entry : libraryFolders(GetLibraryPath(), platform::pathRules())) {
         const QFileInfo library(fromNativePath(entry));
         if (entry.empty())
@@ -293,7 +299,7 @@ bool BuildController::jumpToMessage(int paneLine, const QString &text)
 bool BuildController::goTo(const Diagnostic &diagnostic, const Target &target, const Placed *placed)
 {
     // Saving a library file would write into the toolchain's own files.
-    DocumentTab *document = m_documents->show(target.path, {.readOnly = liesInLibrary(target.path)});
+    DocumentTab *document = m_documents->show(target.path, {.readOnly = liesInLibrary(target.path), .caption = {}});
     if (!document)
         return false;
     DocumentEditor *editor = document->editor();

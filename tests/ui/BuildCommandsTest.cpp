@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -789,21 +790,28 @@ TEST_F(BuildCommandsTest, DoubleClickingAMessageGoesToItsSource)
 }
 
 // The library folder holds links into the toolchain's own files; a message
-// may name it as configured or through a link to it.
+// may name it as configured or through a link to it. gm2's own library
+// folders, of whichever version, are the toolchain's too.
 TEST_F(BuildCommandsTest, ALibraryFileReachedFromAMessageOpensReadOnly)
 {
     open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
     QDir(root.path()).mkpath("sistema");
     QDir(root.path()).mkpath("lib");
+    QDir(root.path()).mkpath("gcc/13/m2/m2pim");
     writeFileBytes(root.filePath("sistema/Strings.def").toStdString(), "DEFINITION MODULE Strings;\nEND Strings.\n");
     ASSERT_TRUE(QFile::link(root.filePath("sistema/Strings.def"), root.filePath("lib/Strings.def")));
     ASSERT_TRUE(QFile::link(root.filePath("lib"), root.filePath("enlace")));
+    ASSERT_TRUE(QFile::copy(root.filePath("sistema/Strings.def"), root.filePath("gcc/13/m2/m2pim/Strings.def")));
     const std::string savedLibrary = zelkated::GetLibraryPath();
     zelkated::SetLibraryPath(root.filePath("lib").toStdString());
-    for (const char *folder : {"lib", "enlace"}) {
-        SCOPED_TRACE(folder);
-        writeFileBytes(compiler("M2COMP.exe.out").toStdString(),
-                       (root.filePath(folder) + "/Strings.def:2:1: error: x\n").toStdString());
+    QStringList folders{root.filePath("lib"), root.filePath("enlace"), root.filePath("gcc/13/m2/m2pim")};
+    QProcess gm2;
+    gm2.start("gm2", {"-print-file-name=m2"});
+    if (gm2.waitForFinished() && gm2.exitCode() == 0)
+        folders << QString::fromLocal8Bit(gm2.readAllStandardOutput()).trimmed() + "/m2iso";
+    for (const QString &folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        writeFileBytes(compiler("M2COMP.exe.out").toStdString(), (folder + "/Strings.def:2:1: error: x\n").toStdString());
         run("tbCompile");
         doubleClickPaneLine(0);
         DocumentTab *opened = window->activeDocument();
