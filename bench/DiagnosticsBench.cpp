@@ -91,6 +91,7 @@ int readCapture(std::string_view how, const char *path)
     if (!zelkated::readRegularFileByLines(path, 1 << 20, [&](std::string_view piece) {
             if (withDiagnostics)
                 reader.add(piece);
+            return true;
         }))
         return 1;
     const auto diagnostics = reader.take();

@@ -12,6 +12,7 @@
 #include "editor/DocumentFile.h"
 #include "editor/Modula2Lexer.h"
 #include "Gm2Sources.h"
+#include "ui/BusyWait.h"
 #include "ui/CapturePane.h"
 #include "ui/MessagesPane.h"
 
@@ -202,6 +203,7 @@ int insertRead(MessagesPane &pane, const QString &file)
                                           [&pieces](std::string_view bytes) {
                                               auto piece = std::make_shared<const std::string>(bytes);
                                               pieces.emplace_back(piece, zelkated::PaneText::captureLines(*piece));
+                                              return true;
                                           }))
         return 1;
     const auto begin = std::chrono::steady_clock::now();
@@ -243,9 +245,13 @@ int captureIntoPane(const QString &how, const QString &file)
     pane.viewport()->installEventFilter(&paints);
     const auto begin = std::chrono::steady_clock::now();
     const double cpuBegin = cpuSeconds();
-    // Its diagnostics are read on the way, as a build reads them.
+    // Its diagnostics are read on the way, and the window waits, as a build does it.
     zelkated::DiagnosticReader diagnostics;
-    if (!appendCapture(&pane, QFile::encodeName(file).toStdString(), diagnostics))
+    bool read = false;
+    waitWhileBusy([&] {
+        read = readCaptureInto(&pane, QFile::encodeName(file).toStdString(), diagnostics, [] { return false; });
+    });
+    if (!read)
         return 1;
     pane.viewport()->repaint();
     QApplication::processEvents();

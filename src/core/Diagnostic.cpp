@@ -39,14 +39,6 @@ std::optional<int> toInt(std::string_view digits)
     return int(value);
 }
 
-bool isAbsolute(std::string_view file, PathRules rules)
-{
-    if (rules.kind == PathRules::Kind::Posix)
-        return file.starts_with('/');
-    // A drive ("C:"), a UNC name or a path from the current drive's root.
-    return file.starts_with('\\') || file.starts_with('/') || (file.size() >= 2 && file[1] == ':');
-}
-
 struct SeverityWord {
     std::string_view word;
     Severity severity;
@@ -186,7 +178,7 @@ void DiagnosticReader::add(std::string_view piece)
 
 std::string messageFilePath(std::string_view file, std::string_view buildDir, PathRules rules)
 {
-    if (isAbsolute(file, rules))
+    if (isAbsolutePath(file, rules))
         return std::string(file);
     return std::string(buildDir) + std::string(file);
 }

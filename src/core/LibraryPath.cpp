@@ -49,6 +49,27 @@ std::string joinLibraryFolders(const std::vector<std::string> &folders, PathRule
     return value;
 }
 
+LibrarySetting readLibrarySetting(std::string_view value, PathRules rules)
+{
+    std::vector<std::string> pieces = libraryFolders(value, rules);
+    // Each folder with the pieces that continue its name.
+    std::vector<std::string> named;
+    for (std::string &piece : pieces) {
+        if (named.empty() || isAbsolutePath(piece, rules))
+            named.push_back(std::move(piece));
+        else
+            named.back() += libraryFolderSeparator(rules) + piece;
+    }
+    LibrarySetting setting;
+    for (std::string &folder : named) {
+        if (folder.find(libraryFolderSeparator(rules)) == std::string::npos)
+            setting.folders.push_back(std::move(folder));
+        else
+            setting.refused.push_back(std::move(folder));
+    }
+    return setting;
+}
+
 void SetLibraryPath(const std::string &value)
 {
     const PathRules rules = platform::pathRules();

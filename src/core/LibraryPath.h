@@ -19,6 +19,17 @@ char libraryFolderSeparator(PathRules rules);
 std::vector<std::string> libraryFolders(std::string_view value, PathRules rules);
 std::string joinLibraryFolders(const std::vector<std::string> &folders, PathRules rules);
 
+// A library setting as a settings file holds it, where a folder whose name
+// holds the separator may have been written: a piece that is not an
+// absolute path continues the folder before it, as part of its name. Such
+// a folder cannot be told apart from two in M2LIB, so it is refused; the
+// others are kept in order.
+struct LibrarySetting {
+    std::vector<std::string> folders;
+    std::vector<std::string> refused;
+};
+LibrarySetting readLibrarySetting(std::string_view value, PathRules rules);
+
 // Sets M2LIB to the folders of value, each in its short (8.3) form, or as
 // given when no short form of at most 98 characters can be had (an empty
 // text or a missing directory, say): a settings file without a library line

@@ -5,6 +5,7 @@
 #include "core/platform/Platform.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace zelkated {
 namespace {
@@ -89,6 +90,16 @@ std::vector<std::string> gm2DefinitionFolders(std::string_view root, Gm2Dialect 
     for (std::string_view name : names)
         folders.push_back(joinPath(root, name, rules));
     return folders;
+}
+
+bool isGm2LibraryFolder(std::string_view folder, PathRules rules)
+{
+    while (!folder.empty() && rules.isSeparator(folder.back()))
+        folder.remove_suffix(1);
+    constexpr std::string_view libraries[] = {"m2pim", "m2iso", "m2log", "m2cor", "m2min"};
+    const std::string name = fileNamePart(folder, rules);
+    return std::find(std::begin(libraries), std::end(libraries), name) != std::end(libraries)
+           && fileNamePart(dirWithoutSeparator(folder, rules), rules) == "m2";
 }
 
 } // namespace zelkated

@@ -31,4 +31,9 @@ std::optional<std::string> counterpartFile(std::string_view path, const std::vec
 enum class Gm2Dialect { Pim, Iso };
 std::vector<std::string> gm2DefinitionFolders(std::string_view root, Gm2Dialect dialect, PathRules rules);
 
+// Whether folder is one of gm2's own library folders (m2pim, m2iso, m2log,
+// m2cor or m2min in a folder "m2"), under the root of whichever version
+// installed it: their files are the toolchain's, never the user's.
+bool isGm2LibraryFolder(std::string_view folder, PathRules rules);
+
 } // namespace zelkated

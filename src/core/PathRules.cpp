@@ -14,6 +14,13 @@ std::size_t lastSeparator(std::string_view path, PathRules rules)
 
 } // namespace
 
+bool isAbsolutePath(std::string_view path, PathRules rules)
+{
+    if (rules.kind == PathRules::Kind::Posix)
+        return path.starts_with('/');
+    return path.starts_with('\\') || path.starts_with('/') || (path.size() >= 2 && path[1] == ':');
+}
+
 std::string dirWithSeparator(std::string_view path, PathRules rules)
 {
     const auto last = lastSeparator(path, rules);

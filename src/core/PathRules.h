@@ -25,6 +25,10 @@ std::string dirWithSeparator(std::string_view path, PathRules rules);
 // (C:\ on Windows, where the byte before is a separator too; / on POSIX).
 std::string dirWithoutSeparator(std::string_view path, PathRules rules);
 
+// Whether path names its place without a current folder: POSIX, from "/";
+// Windows, from a drive ("C:"), a UNC name or the current drive's root.
+bool isAbsolutePath(std::string_view path, PathRules rules);
+
 // The text after the last separator.
 std::string fileNamePart(std::string_view path, PathRules rules);
 

@@ -35,7 +35,7 @@ std::optional<std::string> readRegularFile(const std::string &path)
 }
 
 bool readRegularFileByLines(const std::string &path, std::size_t chunkBytes,
-                            const std::function<void(std::string_view piece)> &piece)
+                            const std::function<bool(std::string_view piece)> &piece)
 {
     std::FILE *file = platform::openRegularFile(path);
     if (!file)
@@ -68,7 +68,10 @@ bool readRegularFileByLines(const std::string &path, std::size_t chunkBytes,
         if (newBreak == std::string_view::npos)
             continue;
         const std::size_t pieceEnd = kept - n + newBreak + 1;
-        piece(std::string_view(buffer.get(), pieceEnd));
+        if (!piece(std::string_view(buffer.get(), pieceEnd))) {
+            std::fclose(file);
+            return true;
+        }
         kept -= pieceEnd;
         std::copy_n(buffer.get() + pieceEnd, kept, buffer.get());
     }

@@ -15,10 +15,11 @@ std::optional<std::string> readRegularFile(const std::string &path);
 
 // The same file given piece by piece, each about chunkBytes or more and
 // ending just after a line feed (the last one wherever the file ends), so
-// that no line break is split; the text ends at its first NUL byte. False
-// when the file cannot be opened or read, or is not a regular file; the
-// pieces read before a read error have been given.
+// that no line break is split; the text ends at its first NUL byte. A piece
+// taken with false ends the reading there. False when the file cannot be
+// opened or read, or is not a regular file; the pieces read before a read
+// error have been given.
 bool readRegularFileByLines(const std::string &path, std::size_t chunkBytes,
-                            const std::function<void(std::string_view piece)> &piece);
+                            const std::function<bool(std::string_view piece)> &piece);
 
 } // namespace zelkated

@@ -4,6 +4,7 @@
 #include "core/BuildCommands.h"
 #include "core/ProgramFolders.h"
 #include "core/LibraryPath.h"
+#include "core/ModuleFiles.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentText.h"
@@ -54,13 +55,18 @@ bool blocksRedirection(const std::string &path)
 }
 
 // A library file is opened read-only wherever it is reached from, as the
-// library browser opens it: its folder is one of the library's, by the name
-// given or by the folder's real place (a link to the library, say).
+// library browser opens it: its folder is one of the library's or one of
+// gm2's own, by the name given or by the folder's real place (a link to the
+// library, say).
 bool liesInLibrary(const QString &path)
 {
     const QFileInfo file(path);
     const QString folder = QDir::cleanPath(file.absolutePath());
     const QString realFolder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    for (const QString &place : {folder, realFolder}) {
+        if (isGm2LibraryFolder(nativePath(QDir::toNativeSeparators(place)), platform::pathRules()))
+            return true;
+    }
     for (const std::string &entry : libraryFolders(GetLibraryPath(), platform::pathRules())) {
         const QFileInfo library(fromNativePath(entry));
         if (entry.empty())
@@ -90,10 +96,9 @@ BuildController::BuildController(DocumentSet *documents, MessagesPane *pane, Scr
     connect(m_documents, &DocumentSet::opened, this, &BuildController::markDocument);
 }
 
-BuildController::ScriptOutcome BuildController::runScript(const QString &doing,
-                                                          const std::function<bool(const ScriptRunner &)> &script)
+BuildController::ScriptOutcome BuildController::runScript(const QString &doing, const Work &work)
 {
-    return m_waiter(doing, script);
+    return m_waiter(doing, work);
 }
 
 void BuildController::compileOrLink(Step step, const QString &path, const std::string &compilerDir)
@@ -115,12 +120,21 @@ void BuildController::compileOrLink(Step step, const QString &path, const std::s
     const QString doing = step == Step::Compile ? "Compilando " + QFileInfo(path).fileName() + "..."
                                                 : QString("Enlazando...");
     std::string interpreterErrors;
-    const ScriptOutcome outcome = runScript(doing, [&](const ScriptRunner &runner) {
-        return step == Step::Compile ? CompileModule(inputs, runner, &interpreterErrors)
-                                     : LinkModule(inputs, runner, &interpreterErrors);
+    DiagnosticReader diagnostics;
+    bool captured = false;
+    // The capture is read while the window still waits: its reading is part
+    // of the command, and a stop given meanwhile ends it. A stopped script's
+    // capture holds what the tools wrote so far, and is read and deleted as
+    // after an end. Only a regular file is read: a FIFO would wait for a
+    // writer for ever.
+    const ScriptOutcome outcome = runScript(doing, [&](const ScriptRunner &runner, const std::atomic<int> &stops) {
+        const bool started = step == Step::Compile ? CompileModule(inputs, runner, &interpreterErrors)
+                                                   : LinkModule(inputs, runner, &interpreterErrors);
+        const int stopsBefore = stops;
+        if (started)
+            captured = readCaptureInto(m_pane, capturePath, diagnostics, [&] { return stops != stopsBefore; });
+        return started;
     });
-    // A stopped script's capture holds what the tools wrote so far, and is
-    // read and deleted as after an end.
     const auto sayStopped = qScopeGuard([&] {
         if (outcome.stopped)
             m_pane->appendLines(StoppedLine);
@@ -129,9 +143,7 @@ void BuildController::compileOrLink(Step step, const QString &path, const std::s
         m_pane->appendLines("Error al llamar al compilador");
         return;
     }
-    // Only a regular file is read: a FIFO would wait for a writer for ever.
-    DiagnosticReader diagnostics;
-    if (appendCapture(m_pane, capturePath, diagnostics)) {
+    if (captured) {
         takeDiagnostics(diagnostics.take());
         platform::deleteFile(capturePath);
     } else {
@@ -154,7 +166,7 @@ void BuildController::run(const QString &path, const std::string &compilerDir)
     // Whether the interpreter started is not shown: a run reports nothing
     // but a stop.
     const ScriptOutcome outcome = runScript("Ejecutando " + module + "...",
-                                            [&](const ScriptRunner &runner) { return RunModule(inputs, runner); });
+                                            [&](const ScriptRunner &runner, const auto &) { return RunModule(inputs, runner); });
     if (outcome.stopped)
         m_pane->appendLines(StoppedLine);
 }
@@ -291,7 +303,7 @@ bool BuildController::jumpToMessage(int paneLine, const QString &text)
 bool BuildController::goTo(const Diagnostic &diagnostic, const Target &target, const Placed *placed)
 {
     // Saving a library file would write into the toolchain's own files.
-    DocumentTab *document = m_documents->show(target.path, {.readOnly = liesInLibrary(target.path)});
+    DocumentTab *document = m_documents->show(target.path, {.readOnly = liesInLibrary(target.path), .caption = {}});
     if (!document)
         return false;
     DocumentEditor *editor = document->editor();

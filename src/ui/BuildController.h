@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,10 +31,14 @@ public:
         bool started = false;
         bool stopped = false;
     };
-    // Runs script with a runner of its own while the window waits, doing
+    // A command's work while the window waits: its script, run with runner,
+    // and what follows it. stops counts the user's requests to stop so far,
+    // from any thread: the script is ended by the first, and the work after
+    // it watches for those that come later. True when the interpreter started.
+    using Work = std::function<bool(const zelkated::ScriptRunner &runner, const std::atomic<int> &stops)>;
+    // Runs work with a runner of its own while the window waits, doing
     // telling the user what runs.
-    using ScriptWaiter = std::function<ScriptOutcome(
-        const QString &doing, const std::function<bool(const zelkated::ScriptRunner &)> &script)>;
+    using ScriptWaiter = std::function<ScriptOutcome(const QString &doing, const Work &work)>;
 
     // pane is the messages pane: it shows each compile's or link's output.
     BuildController(DocumentSet *documents, MessagesPane *pane, ScriptWaiter waiter, QObject *parent = nullptr);
@@ -77,7 +82,7 @@ private:
     };
 
     // The one place the build scripts run, waited for with the window painting.
-    ScriptOutcome runScript(const QString &doing, const std::function<bool(const zelkated::ScriptRunner &)> &script);
+    ScriptOutcome runScript(const QString &doing, const Work &work);
     // The capture's diagnostics taken as the build's, the first error's
     // line brought into view.
     void takeDiagnostics(zelkated::Diagnostics diagnostics);

@@ -4,7 +4,6 @@
 #include "core/Diagnostic.h"
 #include "core/PaneText.h"
 #include "core/RegularFile.h"
-#include "ui/BusyWait.h"
 #include "ui/MessagesPane.h"
 
 #include <QScopeGuard>
@@ -70,14 +69,15 @@ private:
 
 } // namespace
 
-bool appendCapture(MessagesPane *pane, const std::string &capturePath, DiagnosticReader &diagnostics)
+bool readCaptureInto(MessagesPane *pane, const std::string &capturePath, DiagnosticReader &diagnostics,
+                     const std::function<bool()> &stopped)
 {
-    bool read = false;
+    // Three hands at once: this worker reads the pieces and finds their
+    // lines, a thread of its own reads their diagnostics, and the pane's
+    // thread adds them to the pane and paints.
     std::exception_ptr diagnosticsFailed;
-    // Three hands at once: the worker reads the pieces and finds their
-    // lines, a thread of its own reads their diagnostics, and the window's
-    // thread adds them to the pane and paints, taking no input.
-    waitWhileBusy([&] {
+    bool read = false;
+    {
         PieceQueue forDiagnostics;
         std::thread diagnosticsReader([&] {
             try {
@@ -89,14 +89,16 @@ bool appendCapture(MessagesPane *pane, const std::string &capturePath, Diagnosti
         });
         QSemaphore taken;
         int handed = 0;
-        // However the reading ends, the wait ends only once the pane has
-        // taken every piece handed to it and every diagnostic is read.
+        // However the reading ends, it returns only once the pane has taken
+        // every piece handed to it and every diagnostic is read.
         const auto finished = qScopeGuard([&] {
             forDiagnostics.close();
             diagnosticsReader.join();
             taken.acquire(handed);
         });
         read = readRegularFileByLines(capturePath, CapturePieceBytes, [&](std::string_view bytes) {
+            if (stopped())
+                return false;
             auto piece = std::make_shared<const std::string>(bytes);
             PaneText::PieceLines lines = PaneText::captureLines(*piece);
             forDiagnostics.push(piece);
@@ -109,8 +111,9 @@ bool appendCapture(MessagesPane *pane, const std::string &capturePath, Diagnosti
                 },
                 Qt::QueuedConnection);
             ++handed;
+            return true;
         });
-    });
+    }
     if (diagnosticsFailed)
         std::rethrow_exception(diagnosticsFailed);
     return read;

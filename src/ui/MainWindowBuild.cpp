@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <QScopeGuard>
 
+#include <atomic>
+
 namespace {
 
 QString canonicalFolderOf(const QString &path)
@@ -117,16 +119,19 @@ void TfrmZelkatEd::DetenerClick(QObject *)
     m_stopScript();
 }
 
-BuildController::ScriptOutcome TfrmZelkatEd::runWhileBusy(const QString &doing,
-                                                          const std::function<bool(const zelkated::ScriptRunner &)> &script)
+BuildController::ScriptOutcome TfrmZelkatEd::runWhileBusy(const QString &doing, const BuildController::Work &work)
 {
     const zelkated::ScriptRunner runner;
+    std::atomic<int> stops = 0;
     BuildController::ScriptOutcome outcome;
     const QString message = m_statusBar->panelText(3);
     m_statusBar->setPanelText(3, doing);
     m_scriptStopped = false;
     m_exitAfterStop = false;
-    m_stopScript = [&runner] { runner.stop(); };
+    m_stopScript = [&runner, &stops] {
+        ++stops;
+        runner.stop();
+    };
     const auto done = qScopeGuard([&] {
         m_stopScript = nullptr;
         // The panel says what runs only while it runs.
@@ -135,7 +140,7 @@ BuildController::ScriptOutcome TfrmZelkatEd::runWhileBusy(const QString &doing,
         if (m_exitAfterStop)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
-    waitWhileBusy([&] { outcome.started = script(runner); },
+    waitWhileBusy([&] { outcome.started = work(runner, stops); },
                   {this, findChild<QAction *>("miDetener"), [this] { askStopAndExit(); }});
     outcome.stopped = m_scriptStopped;
     return outcome;
@@ -143,6 +148,10 @@ BuildController::ScriptOutcome TfrmZelkatEd::runWhileBusy(const QString &doing,
 
 void TfrmZelkatEd::askStopAndExit()
 {
+    // Once the answer was Yes, the exit is on its way: a later request (the
+    // system's shutdown, say) has nothing more to ask.
+    if (m_exitAfterStop)
+        return;
     QMessageBox box(QMessageBox::Warning, "Atención...", "Hay una orden en curso. ¿Detenerla y salir?",
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName("StopAndExit");

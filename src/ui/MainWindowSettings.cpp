@@ -3,10 +3,28 @@
 
 #include "core/LibraryPath.h"
 #include "core/SettingsFile.h"
+#include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
+#include "editor/QtBytes.h"
 #include "ui/StatusBar.h"
 
+#include <QStringList>
+
 using namespace zelkated;
+
+namespace {
+
+// What the start says of library folders the settings name but that cannot be used.
+QString refusedLibraryMessage(const std::vector<std::string> &folders)
+{
+    QStringList names;
+    for (const std::string &folder : folders)
+        names << fromNativePath(folder);
+    return QString("Carpeta de librerías no usada, su nombre contiene \"%1\": %2")
+        .arg(QString(QLatin1Char(libraryFolderSeparator(platform::pathRules()))), names.join(", "));
+}
+
+} // namespace
 
 void TfrmZelkatEd::LoadSettings()
 {
@@ -19,8 +37,12 @@ void TfrmZelkatEd::LoadSettings()
     }
     const Settings settings = parseSettings(*text);
     CompilerDir = settings.compilerDir;
-    SetLibraryPath(settings.libraryDir);
+    const PathRules rules = platform::pathRules();
+    const LibrarySetting library = readLibrarySetting(settings.libraryDir, rules);
+    SetLibraryPath(joinLibraryFolders(library.folders, rules));
     ProgramEdit->setFontPointSize(settings.fontSize);
+    if (!library.refused.empty())
+        m_statusBar->setPanelText(3, refusedLibraryMessage(library.refused));
 }
 
 void TfrmZelkatEd::SaveSettings()

@@ -1,11 +1,14 @@
 // The configuration dialog: compiler directory, library directory, font size.
 #include "ui/Uconfig.h"
 
+#include "core/LibraryPath.h"
+#include "core/platform/Platform.h"
 #include "ui/DirectoryListBox.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -124,8 +127,28 @@ void TfrmConfig::showSelectedFolder()
     }
 }
 
+// M2LIB separates the library's folders by a character that a folder's name
+// may hold (":" on Linux): such a folder would become two there, so it is
+// refused, saying why, and the list stays as it was.
+bool TfrmConfig::acceptsLibraryFolder(const QString &dir)
+{
+    const QString separator(QLatin1Char(zelkated::libraryFolderSeparator(zelkated::platform::pathRules())));
+    if (!dir.contains(separator))
+        return true;
+    QMessageBox box(QMessageBox::Warning, "Atención...",
+                    QString("La carpeta %1 no puede ser una carpeta de librerías: su nombre contiene \"%2\".")
+                        .arg(dir, separator),
+                    QMessageBox::Ok, this);
+    box.setObjectName("LibraryFolderRefused");
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return false;
+}
+
 void TfrmConfig::replaceSelectedFolder(const QString &dir)
 {
+    if (!acceptsLibraryFolder(dir))
+        return;
     if (QListWidgetItem *item = lbLibrerias->currentItem()) {
         item->setText(dir);
         item->setToolTip(dir);
@@ -139,6 +162,8 @@ void TfrmConfig::replaceSelectedFolder(const QString &dir)
 // directory list next takes it where the user wants it.
 void TfrmConfig::addFolder()
 {
+    if (!acceptsLibraryFolder(dlbLibrerias->directory()))
+        return;
     addListedFolder(dlbLibrerias->directory());
     lbLibrerias->setCurrentRow(lbLibrerias->count() - 1);
     m_libraryTouched = true;

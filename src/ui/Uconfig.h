@@ -17,7 +17,8 @@ class QPushButton;
 // one dlbLibrerias shows: moving dlbLibrerias replaces that folder (with one
 // folder, the library is chosen as with a single directory), "Añadir" adds
 // the folder dlbLibrerias shows as a new selected entry that moving it then
-// changes, "Quitar" removes the selected one.
+// changes, "Quitar" removes the selected one. A folder whose name holds the
+// separator of the library's folders is refused with a message.
 class TfrmConfig : public QDialog
 {
     Q_OBJECT
@@ -46,6 +47,7 @@ public:
     QPushButton *bbtCancel = nullptr;
 
 private:
+    bool acceptsLibraryFolder(const QString &dir);
     void showSelectedFolder();
     void replaceSelectedFolder(const QString &dir);
     void addFolder();

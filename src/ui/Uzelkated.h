@@ -179,13 +179,12 @@ private:
     DocumentPrinter *makeSynEditPrint();
     // Build and run (MainWindowBuild.cpp)
     void bindBuildCommands();
-    // Runs a script while the window waits, panel 3 telling what runs; Esc
-    // and "Detener" stop it, a close request asks whether to stop it and
-    // exit. The exit follows once the command's handler is done.
-    BuildController::ScriptOutcome runWhileBusy(const QString &doing,
-                                                const std::function<bool(const zelkated::ScriptRunner &)> &script);
+    // Runs a command's work while the window waits, panel 3 telling what
+    // runs; Esc and "Detener" stop it, a close request asks whether to stop
+    // it and exit. The exit follows once the command's handler is done.
+    BuildController::ScriptOutcome runWhileBusy(const QString &doing, const BuildController::Work &work);
     void askStopAndExit();
-    // The stop of the script under way; empty while none runs.
+    // The stop of the work under way; empty while none runs.
     std::function<void()> m_stopScript;
     bool m_scriptStopped = false;
     bool m_exitAfterStop = false;

@@ -63,6 +63,20 @@ TEST_F(Startup, SettingsBesideTheExecutableAreAppliedBeforeTheWindowIsShown)
     EXPECT_EQ(window.statusPanels()->panelText(3), "");
 }
 
+// M2LIB would take a folder named with its separator for two, the second
+// relative: the start says so and keeps the other folders.
+TEST_F(Startup, ALibraryFolderNamedWithTheSeparatorIsReportedNotSplit)
+{
+    QTemporaryDir library;
+    const std::string other = library.path().toStdString();
+    writeFileBytes(settingsFilePath(), "Librer\xED" "as=" + other + "/curso:2:" + other + "\r\n");
+    TfrmZelkatEd window;
+    EXPECT_EQ(platform::environmentVariable("M2LIB"), other);
+    EXPECT_EQ(window.statusPanels()->panelText(3),
+              QString::fromUtf8("Carpeta de librerías no usada, su nombre contiene \":\": ")
+                  + QString::fromStdString(other) + "/curso:2");
+}
+
 TEST_F(Startup, WithoutSettingsTheDefaultsAreWrittenAtExit)
 {
     {

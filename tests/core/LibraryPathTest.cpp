@@ -110,6 +110,35 @@ TEST(LibraryFolders, SplitAndJoinAsM2libSeparatesThem)
     }
 }
 
+// A folder named with the separator would be split into two, the second
+// relative; read from the settings it is refused whole.
+TEST(LibraryFolders, ASettingsFolderNamedWithTheSeparatorIsRefusedNotSplit)
+{
+    struct Case {
+        PathRules rules;
+        std::string value;
+        std::vector<std::string> folders;
+        std::vector<std::string> refused;
+    };
+    const Case cases[] = {
+        {PathRules::posix(), "", {""}, {}},
+        {PathRules::posix(), "/usr/lib/m2:/srv/m2lib", {"/usr/lib/m2", "/srv/m2lib"}, {}},
+        {PathRules::posix(), "/home/ana/a:b", {}, {"/home/ana/a:b"}},
+        {PathRules::posix(), "/srv/m2lib:/home/ana/curso 2:3/lib:/opt/m2", {"/srv/m2lib", "/opt/m2"},
+         {"/home/ana/curso 2:3/lib"}},
+        {PathRules::posix(), "/a:b:c:/d", {"/d"}, {"/a:b:c"}},
+        // A single relative folder stays as the setting always took it.
+        {PathRules::posix(), "lib", {"lib"}, {}},
+        {PathRules::windows(), R"(C:\DEF;D:\MIS;MOD;\srv\m2)", {R"(C:\DEF)", R"(\srv\m2)"}, {R"(D:\MIS;MOD)"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        const LibrarySetting setting = readLibrarySetting(c.value, c.rules);
+        EXPECT_EQ(setting.folders, c.folders);
+        EXPECT_EQ(setting.refused, c.refused);
+    }
+}
+
 // Each folder takes its own short form, or stays as given.
 TEST_F(LibraryPath, EveryFolderOfAListRoundTrips)
 {

@@ -153,6 +153,16 @@ TEST_F(LibraryFolder, WhatCountsAsAHit)
     }
 }
 
+// Files around the size read at once: a word at the very end of each is found.
+TEST_F(LibraryFolder, AWordAtTheEndOfAFileOfAnySizeIsFound)
+{
+    for (const std::size_t size : {std::size_t(65535), std::size_t(65536), std::size_t(65537), std::size_t(300000)}) {
+        write("M.DEF", std::string(size - 4, 'x') + "Ende");
+        EXPECT_EQ(hits("ende").size(), 1u) << size;
+        EXPECT_EQ(hits("endex").size(), 0u) << size;
+    }
+}
+
 TEST_F(LibraryFolder, AnUnreadableFileEndsTheSearchKeepingEarlierHits)
 {
     for (int i = 0; i < 300; ++i)

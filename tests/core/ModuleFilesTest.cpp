@@ -93,6 +93,32 @@ TEST(Gm2Folders, FollowTheDialectsOrder)
     EXPECT_EQ(gm2DefinitionFolders("/m2/", Gm2Dialect::Iso, PathRules::posix()), (std::vector<std::string>{"/m2/m2iso", "/m2/m2pim", "/m2/m2log"}));
 }
 
+TEST(Gm2Folders, AreKnownByTheirPlaceUnderAnyVersionsRoot)
+{
+    struct Case {
+        const char *folder;
+        PathRules rules;
+        bool gm2s;
+    };
+    const Case cases[] = {
+        {"/usr/lib/gcc/x86_64-linux-gnu/12/m2/m2iso", PathRules::posix(), true},
+        {"/opt/gcc-14/lib/gcc/x86_64-pc-linux-gnu/14.1.0/m2/m2pim/", PathRules::posix(), true},
+        {"/usr/lib/gcc/x86_64-linux-gnu/13/m2/m2log", PathRules::posix(), true},
+        {"/usr/lib/gcc/x86_64-linux-gnu/12/m2/m2cor", PathRules::posix(), true},
+        {"/usr/lib/gcc/x86_64-linux-gnu/12/m2/m2min", PathRules::posix(), true},
+        {"C:\\gcc\\lib\\gcc\\x86_64-w64-mingw32\\14\\m2\\m2iso", PathRules::windows(), true},
+        // The user's own folders, whatever they hold.
+        {"/usr/lib/gcc/x86_64-linux-gnu/12/m2", PathRules::posix(), false},
+        {"/home/ana/m2iso", PathRules::posix(), false},
+        {"/home/ana/m2/practicas", PathRules::posix(), false},
+        {"/home/ana/m2/m2isoX", PathRules::posix(), false},
+        {"m2iso", PathRules::posix(), false},
+        {"", PathRules::posix(), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isGm2LibraryFolder(c.folder, c.rules), c.gm2s) << c.folder;
+}
+
 TEST_F(ModuleFolders, DefinitionsAreReadOnceAndAgainWhenTheFileChanges)
 {
     const std::string path = write("lib", "A.def", "DEFINITION MODULE A; PROCEDURE Uno; END A.");

@@ -34,10 +34,25 @@ TEST(RegularFile, ReadByLinesInPiecesThatEndAfterALineFeed)
     for (const Case &c : cases) {
         writeFileBytes(path, c.bytes);
         std::vector<std::string> pieces;
-        EXPECT_TRUE(readRegularFileByLines(path, 4, [&](std::string_view piece) { pieces.emplace_back(piece); }));
+        EXPECT_TRUE(readRegularFileByLines(path, 4, [&](std::string_view piece) {
+            pieces.emplace_back(piece);
+            return true;
+        }));
         EXPECT_EQ(pieces, c.pieces) << testing::PrintToString(c.bytes);
     }
-    EXPECT_FALSE(readRegularFileByLines((dir / "falta").string(), 4, [](std::string_view) { FAIL(); }));
-    EXPECT_FALSE(readRegularFileByLines(dir.string(), 4, [](std::string_view) { FAIL(); }));
+    // A piece taken with false is the last one given.
+    writeFileBytes(path, "ab\ncd\nef\n");
+    std::vector<std::string> pieces;
+    EXPECT_TRUE(readRegularFileByLines(path, 4, [&](std::string_view piece) {
+        pieces.emplace_back(piece);
+        return pieces.size() < 2;
+    }));
+    EXPECT_EQ(pieces, (std::vector<std::string>{"ab\n", "cd\n"}));
+    const auto noPiece = [](std::string_view) {
+        ADD_FAILURE();
+        return false;
+    };
+    EXPECT_FALSE(readRegularFileByLines((dir / "falta").string(), 4, noPiece));
+    EXPECT_FALSE(readRegularFileByLines(dir.string(), 4, noPiece));
     fs::remove_all(dir);
 }

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -162,6 +163,33 @@ protected:
             then();
         });
         poll->start(20);
+    }
+
+    // Runs then from within the wait for a command, as soon as the pane
+    // shows the first lines of its capture.
+    void whenCaptureShows(std::function<void()> then)
+    {
+        auto *poll = new QTimer(window.get());
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, then = std::move(then)] {
+            if (!isWaitingWhileBusy() || window->memMensajes->lineCount() < 2)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            then();
+        });
+        poll->start(1);
+    }
+
+    // Compiler output of the given size that holds no diagnostic, ending
+    // with a line of its own.
+    static std::string largeOutput(std::size_t megabytes)
+    {
+        const std::string line = "M2COMP: compilando Hola.mod\n";
+        std::string output;
+        output.reserve(megabytes * 1000000 + 100);
+        while (output.size() < megabytes * 1000000)
+            output += line;
+        return output + "fin\n";
     }
 
     void doubleClickPaneLine(int line)
@@ -631,7 +659,7 @@ TEST_F(BuildCommandsTest, ACloseRequestWhileBusyAsksWhetherToStopAndExit)
     whenRecorded(idsFile, [&] { window->close(); });
     action("tbCompile")->trigger();
     EXPECT_EQ(paneLines(), (QStringList{"parcial", "Detenido por el usuario."}));
-    QTRY_VERIFY(!window->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
     EXPECT_TRUE(answerer.done());
     EXPECT_EQ(answerer.seen().size(), seenBefore + 3);
     EXPECT_EQ(seen(1).text, question);
@@ -640,6 +668,90 @@ TEST_F(BuildCommandsTest, ACloseRequestWhileBusyAsksWhetherToStopAndExit)
     const zelkated::test::EndsWhatIsLeft cleanup(ids);
     EXPECT_EQ(zelkated::test::stillRunningAfter(ids, zelkated::StopGrace + std::chrono::seconds(3)),
               std::vector<long>());
+}
+
+// Reading a large capture is part of the command: the window takes no
+// command meanwhile, and Esc ends the reading there, as it ends a script.
+TEST_F(BuildCommandsTest, WhileALargeCaptureIsReadTheWindowTakesNoCommandAndEscStopsTheReading)
+{
+    DocumentTab *hola = open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+    const std::string output = largeOutput(60);
+    writeFileBytes(compiler("M2COMP.exe.out").toStdString(), output);
+    const auto capturedLines = std::count(output.begin(), output.end(), '\n');
+    QString panelWhileReading;
+    bool onlyStopEnabled = false;
+    whenCaptureShows([&] {
+        panelWhileReading = window->statusPanels()->panelText(3);
+        onlyStopEnabled = action("miDetener")->isEnabled() && !action("tbNew")->isEnabled()
+                          && !action("miNuevo")->isEnabled() && !action("tbCompile")->isEnabled();
+        QTest::mouseClick(window->ToolBar->widgetForAction(action("tbNew")), Qt::LeftButton);
+        QTest::keyClicks(hola->editor(), "xyz");
+        QTest::keyClick(hola->editor(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(hola->editor(), Qt::Key_Escape);
+    });
+    run("tbCompile");
+    QTest::qWait(100);
+
+    EXPECT_EQ(panelWhileReading, "Compilando Hola.mod...");
+    EXPECT_TRUE(onlyStopEnabled);
+    const QStringList lines = paneLines();
+    EXPECT_LT(lines.size(), capturedLines) << "the reading ended early";
+    EXPECT_EQ(lines.first(), "M2COMP: compilando Hola.mod");
+    EXPECT_EQ(lines.last(), "Detenido por el usuario.");
+    EXPECT_FALSE(QFile::exists(capturePath()));
+    EXPECT_EQ(window->PageControl->count(), 1);
+    EXPECT_EQ(hola->editor()->documentBytes(), "MODULE Hola;\nEND Hola.\n");
+    EXPECT_TRUE(action("tbNew")->isEnabled());
+    EXPECT_FALSE(action("miDetener")->isEnabled());
+}
+
+// "Sí" to the close question, asked while the script runs or while its
+// large capture is read, closes the window once the command has ended; the
+// system's shutdown asks as the close box does.
+TEST_F(BuildCommandsTest, YesToTheCloseQuestionExitsAlsoWhenTheCaptureIsLarge)
+{
+    const std::string output = largeOutput(30);
+    enum class Request { CloseWhileTheScriptRuns, CloseWhileReading, ShutdownWhileReading };
+    for (const Request request : {Request::CloseWhileTheScriptRuns, Request::CloseWhileReading,
+                                  Request::ShutdownWhileReading}) {
+        SCOPED_TRACE(int(request));
+        const bool whileReading = request != Request::CloseWhileTheScriptRuns;
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
+        const QString idsFile = root.filePath("ids");
+        QFile::remove(idsFile);
+        if (whileReading) {
+            QFile::remove(compiler("M2COMP.exe.sh"));
+            writeFileBytes(compiler("M2COMP.exe.out").toStdString(), output);
+            whenCaptureShows([&] {
+                if (request == Request::ShutdownWhileReading) {
+                    QEvent quit(QEvent::Quit);
+                    QCoreApplication::sendEvent(qApp, &quit);
+                } else {
+                    window->close();
+                }
+            });
+        } else {
+            // The tools write their large output, then never end.
+            QFile::remove(compiler("M2COMP.exe.out"));
+            writeFileBytes(compiler("big.out").toStdString(), output);
+            writeExecutable(compiler("M2COMP.exe.sh"),
+                            "#!/bin/sh\ncat \"$here/big.out\"\n"
+                                + zelkated::test::neverEnding(zelkated::test::SleepsForever, idsFile.toStdString()));
+            whenRecorded(idsFile, [&] { window->close(); });
+        }
+        answerer.pressButton(QMessageBox::Yes);
+        action("tbCompile")->trigger();
+        EXPECT_TRUE(answerer.done());
+        EXPECT_EQ(answerer.seen().value(answerer.seen().size() - 1).objectName, "StopAndExit");
+        EXPECT_EQ(paneLines().last(), "Detenido por el usuario.");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+        if (!whileReading) {
+            std::vector<long> ids = zelkated::test::recordedIds(idsFile.toStdString());
+            const zelkated::test::EndsWhatIsLeft cleanup(ids);
+        }
+    }
 }
 
 TEST_F(BuildCommandsTest, DoubleClickingAMessageGoesToItsSource)
@@ -679,21 +791,28 @@ TEST_F(BuildCommandsTest, DoubleClickingAMessageGoesToItsSource)
 }
 
 // The library folder holds links into the toolchain's own files; a message
-// may name it as configured or through a link to it.
+// may name it as configured or through a link to it. gm2's own library
+// folders, of whichever version, are the toolchain's too.
 TEST_F(BuildCommandsTest, ALibraryFileReachedFromAMessageOpensReadOnly)
 {
     open("Hola.mod", "MODULE Hola;\nEND Hola.\n");
     QDir(root.path()).mkpath("sistema");
     QDir(root.path()).mkpath("lib");
+    QDir(root.path()).mkpath("gcc/13/m2/m2pim");
     writeFileBytes(root.filePath("sistema/Strings.def").toStdString(), "DEFINITION MODULE Strings;\nEND Strings.\n");
     ASSERT_TRUE(QFile::link(root.filePath("sistema/Strings.def"), root.filePath("lib/Strings.def")));
     ASSERT_TRUE(QFile::link(root.filePath("lib"), root.filePath("enlace")));
+    ASSERT_TRUE(QFile::copy(root.filePath("sistema/Strings.def"), root.filePath("gcc/13/m2/m2pim/Strings.def")));
     const std::string savedLibrary = zelkated::GetLibraryPath();
     zelkated::SetLibraryPath(root.filePath("lib").toStdString());
-    for (const char *folder : {"lib", "enlace"}) {
-        SCOPED_TRACE(folder);
-        writeFileBytes(compiler("M2COMP.exe.out").toStdString(),
-                       (root.filePath(folder) + "/Strings.def:2:1: error: x\n").toStdString());
+    QStringList folders{root.filePath("lib"), root.filePath("enlace"), root.filePath("gcc/13/m2/m2pim")};
+    QProcess gm2;
+    gm2.start("gm2", {"-print-file-name=m2"});
+    if (gm2.waitForFinished() && gm2.exitCode() == 0)
+        folders << QString::fromLocal8Bit(gm2.readAllStandardOutput()).trimmed() + "/m2iso";
+    for (const QString &folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        writeFileBytes(compiler("M2COMP.exe.out").toStdString(), (folder + "/Strings.def:2:1: error: x\n").toStdString());
         run("tbCompile");
         doubleClickPaneLine(0);
         DocumentTab *opened = window->activeDocument();

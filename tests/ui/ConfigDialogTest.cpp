@@ -262,6 +262,35 @@ TEST_F(ConfigDialogTest, FoldersAreAddedAndRemovedAndOkAppliesTheList)
     EXPECT_EQ(GetLibraryPath(), joinLibraryFolders({native(tree.filePath("lib")), native(tree.filePath("lib/def"))}, rules));
 }
 
+// A folder whose name holds the separator of M2LIB would become two there:
+// neither moving the directory list there nor "Añadir" takes it.
+TEST_F(ConfigDialogTest, AFolderNamedWithTheSeparatorIsRefusedWithAMessage)
+{
+    const QString separator(QLatin1Char(libraryFolderSeparator(platform::pathRules())));
+    const QString name = "curso" + separator + "2";
+    ASSERT_TRUE(QDir(tree.path()).mkpath("lib/" + name));
+    const std::string library = GetLibraryPath();
+    answerer.answerNextModal([&](QWidget *) {
+        doubleClick(frmConfig->dlbLibrerias, name);
+        QTest::mouseClick(frmConfig->bbtAnadir, Qt::LeftButton);
+        EXPECT_EQ(frmConfig->lbLibrerias->count(), 1);
+        EXPECT_EQ(frmConfig->lbLibrerias->item(0)->text(), real(tree.filePath("lib")));
+        QTest::mouseClick(frmConfig->bbtOk, Qt::LeftButton);
+    });
+    answerer.pressButton(QMessageBox::Ok);
+    answerer.pressButton(QMessageBox::Ok);
+    run("tbConfig");
+    EXPECT_EQ(GetLibraryPath(), library);
+    ASSERT_EQ(answerer.seen().size(), 3);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(answerer.seen()[i].objectName, "LibraryFolderRefused");
+        EXPECT_EQ(answerer.seen()[i].title, "Atención...");
+        EXPECT_EQ(answerer.seen()[i].text, "La carpeta " + real(tree.filePath("lib/" + name))
+                                               + " no puede ser una carpeta de librerías: su nombre contiene \""
+                                               + separator + "\".");
+    }
+}
+
 // Not even a missing folder or an empty entry is tidied away.
 TEST_F(ConfigDialogTest, AListTheUserDidNotTouchStaysExactlyAsItWas)
 {

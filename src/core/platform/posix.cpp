@@ -560,17 +560,11 @@ std::optional<std::size_t> DirectoryReader::readFileInto(const std::string &name
     const int fd = openat(int(m_handle), name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    // The listing saw a regular file, but the name may lead elsewhere by now:
-    // a device such as /dev/zero would be read until memory runs out.
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return std::nullopt;
-    }
     constexpr std::size_t initialSize = 64 * 1024;
     if (buffer.size() < initialSize)
         buffer.resize(initialSize);
     std::size_t length = 0;
+    bool checked = false;
     for (;;) {
         const ssize_t n = read(fd, buffer.data() + length, buffer.size() - length);
         if (n < 0 && errno == EINTR)
@@ -584,7 +578,22 @@ std::optional<std::size_t> DirectoryReader::readFileInto(const std::string &name
         // smaller than the buffer takes one call and no second one to see 0.
         if (length < buffer.size())
             break;
-        buffer.resize(buffer.size() * 2);
+        // The listing saw a regular file, but the name may lead elsewhere by
+        // now: a device such as /dev/zero would be read until memory runs
+        // out. Asked only once the buffer is full, so that the many files
+        // smaller than it cost no call more; a regular file's size then
+        // gives the room for the rest.
+        std::size_t room = buffer.size() * 2;
+        if (!checked) {
+            struct stat st;
+            if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                close(fd);
+                return std::nullopt;
+            }
+            checked = true;
+            room = std::max(room / 2 + 1, std::size_t(st.st_size) + 1);
+        }
+        buffer.resize(room);
     }
     close(fd);
     return length;
