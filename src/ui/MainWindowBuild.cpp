@@ -2,6 +2,8 @@
 #include "ui/Uzelkated.h"
 
 #include "core/DefinitionModules.h"
+#include "core/LibraryPath.h"
+#include "core/ProgramSources.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
 #include "editor/QtBytes.h"
@@ -34,6 +36,19 @@ bool isModuleSource(const QString &path)
 {
     const QString extension = QFileInfo(path).suffix();
     return extension.compare("mod", Qt::CaseInsensitive) == 0 || extension.compare("def", Qt::CaseInsensitive) == 0;
+}
+
+// Whether the program the run script would run for the source at path is
+// older than the sources it is built from; false when there is none.
+bool programIsStale(const QString &path)
+{
+    const zelkated::PathRules rules = zelkated::platform::pathRules();
+    const std::string source = nativePath(path);
+    const auto program = zelkated::builtProgram(source, rules);
+    return program
+           && zelkated::olderThanAny(
+               *program, zelkated::programSources(source, zelkated::libraryFolders(zelkated::GetLibraryPath(), rules),
+                                                  rules));
 }
 
 } // namespace
@@ -108,6 +123,34 @@ void TfrmZelkatEd::tbRunClick(QObject *sender)
     const QString path = pathToBuild(sender);
     if (path.isEmpty())
         return;
+    if (programIsStale(path)) {
+        const QString program =
+            fromNativePath(zelkated::ModuleName(nativePath(path), zelkated::platform::pathRules()));
+        QMessageBox box(QMessageBox::Warning, "Atención...",
+                        "El programa " + program
+                            + " es anterior a sus fuentes. ¿Compilar y enlazar antes de ejecutar?",
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setObjectName("StaleProgram");
+        box.setTextFormat(Qt::PlainText);
+        if (box.exec() == QMessageBox::Yes) {
+            // A step succeeded when the user did not stop it and it reported
+            // no error; the program must then stand newer than its sources.
+            const auto succeeded = [this] {
+                const zelkated::Diagnostics &diagnostics = m_builds->diagnostics();
+                for (std::size_t i = 0; i < diagnostics.size(); ++i)
+                    if (diagnostics[i].severity == zelkated::Severity::Error)
+                        return false;
+                return !m_scriptStopped;
+            };
+            m_builds->compileOrLink(BuildController::Step::Compile, path, CompilerDir);
+            if (!succeeded())
+                return;
+            m_builds->compileOrLink(BuildController::Step::Link, path, CompilerDir);
+            if (!succeeded() || !zelkated::builtProgram(nativePath(path), zelkated::platform::pathRules())
+                || programIsStale(path))
+                return;
+        }
+    }
     m_builds->run(path, CompilerDir);
 }
 

@@ -154,15 +154,95 @@ syntax_error_leaves_no_object() {
     [ ! -e mal.o ] || fail "the old mal.o survived a failed compile"
 }
 
-# The file-name advice names the module only when the source's heading names it.
+# The file-name advice names the module only when the source's heading names it: a warning at
+# the heading, and the link's failure says which file name the module needs.
 module_named_unlike_its_file() {
     source_file hola.mod "MODULE adios;" "BEGIN" "END adios."
     compile hola
-    expect_line "^M2COMP: aviso: hola.mod contiene el $(printf 'm\363dulo') adios; el fichero debe llamarse adios.mod.$"
+    expect_line "^hola.mod:1:8: warning: el fichero contiene el $(printf 'm\363dulo') adios y debe llamarse adios.mod.$"
+    expect_line "^M2COMP: sin errores.$"
+    link hola
+    expect_line "^M2LINK: falta el $(printf 'm\363dulo') adios: $(printf 'est\341') en hola.mod, y el fichero debe llamarse adios.mod.$"
+    expect_line "^M2LINK: no se ha podido enlazar hola.$"
     source_file e.mod "<* ASSIGN(CheckIndex, TRUE) *>" "MODULE e;" "BEGIN" "END e."
     compile e
     expect_line "^e.mod:1:[0-9]*: error: "
     ! grep -q "aviso" out || fail "advice about a module name nobody knows"
+}
+
+# Each program stops at run time on its own line (a function without RETURN at its END) with
+# gm2's message there, FILE:LINE:COL: the checks are on by default, in dialect $1 (ISO when the
+# program imports SWholeIO).
+runtime_checks() {
+    if [ "$1" = iso ]; then
+        uses="IMPORT SWholeIO;"
+    else
+        uses="IMPORT InOut;"
+    fi
+    source_file Indice.mod "MODULE Indice;" "$uses" "VAR v: ARRAY [0..4] OF INTEGER; i: INTEGER;" \
+        "BEGIN i := 7;" "  v[i] := 1" "END Indice."
+    source_file Rango.mod "MODULE Rango;" "$uses" "VAR s: [1..10]; n: INTEGER;" \
+        "BEGIN n := 20;" "  s := n" "END Rango."
+    source_file Nulo.mod "MODULE Nulo;" "$uses" "VAR p: POINTER TO INTEGER;" \
+        "BEGIN p := NIL;" "  p^ := 1" "END Nulo."
+    source_file Division.mod "MODULE Division;" "$uses" "VAR d, x: INTEGER;" \
+        "BEGIN d := 0;" "  x := 10 DIV d" "END Division."
+    source_file Retorno.mod "MODULE Retorno;" "$uses" "VAR x: INTEGER;" \
+        "PROCEDURE Signo(n: INTEGER): INTEGER;" "BEGIN IF n > 0 THEN RETURN 1 END" "END Signo;" \
+        "BEGIN x := Signo(0)" "END Retorno."
+    for entry in Indice:5 Rango:5 Nulo:5 Division:5 Retorno:6; do
+        name=${entry%:*}
+        compile "$name"
+        expect_line "^M2COMP: sin errores.$"
+        if [ "$1" = iso ]; then
+            expect_line "^M2COMP: dialecto ISO ("
+        fi
+        link "$name"
+        expect_line "^M2LINK: creado ./$name$"
+        if ./"$name" >out 2>&1; then
+            fail "$name ran on past its error in $1"
+        fi
+        expect_line "^$name.mod:${entry#*:}:[0-9][0-9]*:"
+    done
+}
+
+runtime_checks_pim() {
+    runtime_checks pim
+}
+
+runtime_checks_iso() {
+    runtime_checks iso
+}
+
+# M2FLAGS replaces the compile options, as words that no shell reads; an object compiled with
+# other options than the current ones is compiled anew, and the link says it when it is not.
+options_from_the_environment() {
+    source_file Cota.def "DEFINITION MODULE Cota;" "PROCEDURE Poner(n: INTEGER);" "END Cota."
+    source_file Cota.mod "IMPLEMENTATION MODULE Cota;" "VAR s: [1..10];" \
+        "PROCEDURE Poner(n: INTEGER);" "BEGIN s := n" "END Poner;" "END Cota."
+    source_file usa.mod "MODULE usa;" "IMPORT Cota;" "BEGIN Cota.Poner(20)" "END usa."
+    compile usa
+    link usa
+    ./usa >out 2>&1 && fail "the checks were off by default"
+    expect_line "^Cota.mod:4:[0-9][0-9]*:"
+
+    M2FLAGS=
+    export M2FLAGS
+    link usa
+    expect_line "^M2LINK: aviso: Cota.o se $(printf 'compil\363') con otras opciones que las de ahora (M2FLAGS): compile usa de nuevo.$"
+    expect_line "^M2LINK: creado ./usa$"
+    compile usa
+    [ "$(grep compilando out | tr '\n' ' ')" = "M2COMP: compilando Cota.mod M2COMP: compilando usa.mod " ] ||
+        fail "a module compiled with the checks was not compiled anew without them"
+    link usa
+    expect_no_line "aviso"
+    ./usa >out 2>&1 || fail "M2FLAGS empty left the checks on"
+
+    M2FLAGS='$(touch CANARY) `touch CANARY` *'
+    compile usa
+    expect_line "^M2COMP: hay errores.$"
+    [ ! -e CANARY ] || fail "M2FLAGS ran a command"
+    unset M2FLAGS
 }
 
 # Stands in for a program left by an earlier successful link.
@@ -504,7 +584,7 @@ read_only_library_student() {
     expect_no_line "Permission denied"
     link Usa
     expect_run Usa 4
-    cached=$(find "$XDG_CACHE_HOME/zelkated/gm2/iso" -name Cosa.o)
+    cached=$(find "$XDG_CACHE_HOME/zelkated/gm2" -path "*/gm2/iso-*/Cosa.o")
     [ -n "$cached" ] || fail "the ISO object of Cosa is not in the cache"
     ! grep -aq -e "-flibs=iso,pim,log" m2lib/Cosa.o || fail "the library's own object changed"
 
@@ -512,6 +592,13 @@ read_only_library_student() {
     link Usa
     expect_line "^M2LINK: falta $cached: compile Usa de nuevo.$"
     build_program Usa 4 ISO
+    # The cache keeps the objects of other options apart, and never links them.
+    (
+        M2FLAGS=-g
+        export M2FLAGS
+        compile Usa
+        expect_line "^M2COMP: compilando $M2LIB/Cosa.mod$"
+    ) || exit 1
 
     # A PIM program links the library's own object as it stands.
     source_file Pim.mod "MODULE Pim;" "FROM InOut IMPORT WriteCard, WriteLn;" "IMPORT Cosa;" \
@@ -647,8 +734,8 @@ if [ "${1-}" = --case ]; then
     exit
 fi
 
-# The cases choose their own library folders.
-unset M2LIB
+# The cases choose their own library folders and compile options.
+unset M2LIB M2FLAGS
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -656,7 +743,7 @@ cases="hello_world hostile_names_are_refused local_modules_compile_first upper_c
 failed_link_removes_old_program library_path_in_environment module_named_unlike_its_file m2lib_is_gm2_pim_library
 m2lib_list_with_blanks iso_program iso_by_trial pim_program library_of_several_folders handed_over_listing
 planted_handovers planted_objects dialect_kept_on_error read_only_library special_files_in_the_import_path deep_import_chain
-local_module_imports"
+local_module_imports runtime_checks_pim runtime_checks_iso options_from_the_environment"
 for case in $cases; do
     start_case "$case"
 done

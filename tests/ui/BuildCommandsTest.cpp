@@ -17,6 +17,7 @@
 #include "ui/StatusBar.h"
 #include "ui/Uparam.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -856,7 +857,70 @@ TEST_F(BuildCommandsTest, Gm2RoundTripFromErrorToProgram)
     params->edParams->setText("> salida.txt");
     run("tbRun");
     EXPECT_EQ(readFileBytes(source("salida.txt").toStdString()), "Hola\n");
+
+    // Edited and saved at F9, the source is newer than the program: Yes builds it again before the run.
+    document->editor()->setText("MODULE Mal;\nFROM InOut IMPORT WriteString, WriteLn;\nBEGIN\n"
+                                "  WriteString(\"Adios\"); WriteLn\nEND Mal.\n");
+    document->editor()->setModified(true);
+    answerer.pressButton(QMessageBox::Yes);
+    answerer.pressButton(QMessageBox::Yes);
+    run("tbRun");
+    EXPECT_EQ(readFileBytes(source("salida.txt").toStdString()), "Adios\n") << paneLines().join('\n').toStdString();
     zelkated::SetLibraryPath(savedLibrary);
+}
+
+// A program older than one of its sources (here a module it imports): F9
+// asks; No runs the old program, Yes compiles and links first and runs only
+// when both succeeded.
+TEST_F(BuildCommandsTest, AProgramOlderThanItsSourcesAsksWhetherToBuildItFirst)
+{
+    open("Hola.mod", "MODULE Hola;\nIMPORT Pila;\nEND Hola.\n");
+    writeFileBytes(source("Pila.def").toStdString(), "DEFINITION MODULE Pila;\nEND Pila.\n");
+    writeExecutable(source("Hola"), "#!/bin/sh\necho viejo > salida.txt\n");
+    const auto age = [this](const QString &name, int seconds) {
+        QFile file(source(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
+    };
+    age("Hola.mod", 120);
+    age("Hola", 60);
+    const QString salida = source("salida.txt");
+
+    ModalAnswerer::Seen asked;
+    answerer.answerNextModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_TRUE(box);
+        asked = {box->metaObject()->className(), box->objectName(), box->windowTitle(), box->text()};
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        box->button(QMessageBox::No)->click();
+    });
+    run("tbRun");
+    EXPECT_EQ(asked.title, QString::fromUtf8("Atención..."));
+    EXPECT_EQ(asked.text,
+              QString::fromUtf8("El programa Hola es anterior a sus fuentes. ¿Compilar y enlazar antes de ejecutar?"));
+    EXPECT_EQ(readFileBytes(salida.toStdString()), "viejo\n");
+    EXPECT_EQ(calls(), "");
+
+    // A compile that reports an error stops there: no link, no run.
+    QFile::remove(salida);
+    writeFileBytes(compiler("M2COMP.exe.out").toStdString(), "Hola.mod:2:8: error: Pila\n");
+    answerer.pressButton(QMessageBox::Yes);
+    run("tbRun");
+    EXPECT_EQ(calls(), "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\n");
+    EXPECT_FALSE(QFile::exists(salida));
+
+    // Both succeed: the new program runs, and being up to date asks nothing more.
+    QFile::remove(compiler("calls.log"));
+    writeFileBytes(compiler("M2COMP.exe.out").toStdString(), "M2COMP: sin errores.\n");
+    writeFileBytes(compiler("M2LINK.exe.sh").toStdString(),
+                   "printf '#!/bin/sh\\necho nuevo > salida.txt\\n' > \"$1\"; chmod +x \"$1\"\n");
+    answerer.pressButton(QMessageBox::Yes);
+    run("tbRun");
+    EXPECT_EQ(calls(), "GENMAKE.EXE Hola\nM2COMP.exe Hola /m\nM2LINK.exe Hola /k\n");
+    EXPECT_EQ(readFileBytes(salida.toStdString()), "nuevo\n");
+    QFile::remove(salida);
+    run("tbRun");
+    EXPECT_EQ(readFileBytes(salida.toStdString()), "nuevo\n");
 }
 
 TEST_F(BuildCommandsTest, ACompileMarksItsDiagnosticsWhereverTheirFilesAreOpenUntilTheNext)

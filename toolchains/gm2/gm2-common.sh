@@ -103,15 +103,39 @@ m2_link_safe_dir() {
     esac
 }
 
+# The options every module is compiled with: gm2's run-time checks (index, range, NIL, division, a
+# function without RETURN, CASE without ELSE) and debugging information, so that a program stops
+# on the user's line and a debugger can read it. M2FLAGS replaces them: empty for none, "-O2" for
+# a release build. They reach gm2 as words of their own, never through the shell. M2_FLAGS_MARK,
+# named after them, is recorded in every object with them, and tells an object compiled with other
+# options, which is compiled anew; it is one of gm2's options that change nothing a program does.
+m2_flags() {
+    m2_options=${M2FLAGS-"-fsoft-check-all -g"}
+    M2_FLAGS=
+    case $- in
+        *f*) m2_globbing= ;;
+        *) m2_globbing=1 ;;
+    esac
+    set -f
+    for m2_option in $m2_options; do
+        m2_quote "$m2_option"
+        M2_FLAGS="$M2_FLAGS $M2_QUOTED"
+    done
+    [ -z "$m2_globbing" ] || set +f
+    m2_key=$(printf '%s' "$m2_options" | cksum)
+    M2_FLAGS_MARK=-frandom-seed=m2flags-${m2_key%% *}-${m2_key##* }
+}
+m2_flags
+
 # Lines of the listing are taken apart in place, never read one byte at a time from a here
 # document: the listing of a large program is long, and every tool goes over it more than once.
 M2_IFS=$IFS
 M2_NL='
 '
 
-# Sets M2_F1 … M2_F5 to the tab-separated fields of listing line $1 (empty when missing).
+# Sets M2_F1 … M2_F6 to the tab-separated fields of listing line $1 (empty when missing).
 m2_fields() {
-    m2_unsplit="$1					"
+    m2_unsplit="$1						"
     M2_F1=${m2_unsplit%%'	'*}
     m2_unsplit=${m2_unsplit#*'	'}
     M2_F2=${m2_unsplit%%'	'*}
@@ -121,6 +145,8 @@ m2_fields() {
     M2_F4=${m2_unsplit%%'	'*}
     m2_unsplit=${m2_unsplit#*'	'}
     M2_F5=${m2_unsplit%%'	'*}
+    m2_unsplit=${m2_unsplit#*'	'}
+    M2_F6=${m2_unsplit%%'	'*}
 }
 
 # Sets M2_ABSOLUTE to folder $1 as an absolute path.
@@ -172,10 +198,11 @@ M2_CACHE=
 M2_CACHE_SOUGHT=
 
 # Sets M2_CACHED to the folder in the cache of dialect $2 for the objects of folder $1: the
-# folder's absolute path below the dialect's folder, so no two folders share one.
+# folder's absolute path below the folder of the dialect and the options, so no two folders share
+# one, and an object compiled with other options is never found.
 m2_cached_folder() {
     m2_absolute "$1"
-    M2_CACHED=$M2_CACHE/$2$M2_ABSOLUTE
+    M2_CACHED=$M2_CACHE/$2${M2_FLAGS_MARK#*m2flags}$M2_ABSOLUTE
 }
 
 # Sets M2_OBJECT to where a compile in dialect $2 leaves the object of source $1: beside it, or
@@ -206,23 +233,29 @@ m2_stale() {
 }
 
 # Sets M2_OBJECT to the object that a program in dialect $4 uses for source $1 (definition module
-# $2, beside it an object of dialect $3, empty when none), and M2_STATE to "current", "stale",
-# "missing" or "other" (of the other dialect), M2_IN_CACHE and M2_WRITABLE as m2_target does. In a
+# $2, beside it an object of dialect $3, empty when none, compiled with other options when $5 is
+# "otras"), and M2_STATE to "current", "stale", "missing", "other" (of the other dialect) or
+# "options" (compiled with other options), M2_IN_CACHE and M2_WRITABLE as m2_target does. In a
 # folder the user cannot write, the object beside the source serves while the cache has none and
-# it is up to date and of the program's dialect.
+# it is up to date, of the program's dialect and compiled with the current options.
 m2_place() {
     m2_target "$1" "$4"
     m2_dialect=$4
-    if [ "$M2_IN_CACHE" -eq 1 ] && [ ! -f "$M2_OBJECT" ] && [ "$3" = "$4" ] && ! m2_stale "$1" "$2" "${1%.*}.o"; then
+    m2_flagged=
+    if [ "$M2_IN_CACHE" -eq 1 ] && [ ! -f "$M2_OBJECT" ] && [ "$3" = "$4" ] && [ -z "$5" ] &&
+        ! m2_stale "$1" "$2" "${1%.*}.o"; then
         M2_OBJECT=${1%.*}.o
         M2_IN_CACHE=0
     elif [ "$M2_IN_CACHE" -eq 0 ]; then
         m2_dialect=$3
+        m2_flagged=$5
     fi
     if [ ! -f "$M2_OBJECT" ]; then
         M2_STATE=missing
     elif [ "$m2_dialect" != "$4" ]; then
         M2_STATE=other
+    elif [ -n "$m2_flagged" ]; then
+        M2_STATE=options
     elif m2_stale "$1" "$2" "$M2_OBJECT"; then
         M2_STATE=stale
     else
@@ -346,7 +379,8 @@ m2_gm2() {
     m2_extensions "$1"
     m2_path "$1"
     shift 2
-    eval "$m2_exec gm2 $M2_DIALECT_OPTIONS -frecord-gcc-switches -fdiagnostics-plain-output" \
+    eval "$m2_exec gm2 $M2_DIALECT_OPTIONS -frecord-gcc-switches $M2_FLAGS_MARK $M2_FLAGS" \
+        "-fdiagnostics-plain-output" \
         "$M2_INCLUDES -x modula-2 $M2_EXTENSIONS \"\$@\" \"\$M2_PATH\"" 2>&1
 }
 
@@ -384,7 +418,7 @@ m2_dependencies() {
         printf '%s\n' "$m2_root"
         eval "find -H \"\$m2_root/m2pim\" \"\$m2_root/m2log\" \"\$m2_root/m2iso\" $m2_folders" \
             "-mindepth 1 -maxdepth 1 ! -name '*[!A-Za-z0-9_.]*' -printf '%Y\t%H\t%f\n'" 2>/dev/null
-    } | M2_SOURCE=$1 M2_SEARCH=$m2_search M2_LISTING=${2-} M2_HEADER=${3-} M2_REPORT=${4-} \
+    } | M2_FLAGS_MARK=$M2_FLAGS_MARK M2_SOURCE=$1 M2_SEARCH=$m2_search M2_LISTING=${2-} M2_HEADER=${3-} M2_REPORT=${4-} \
         awk -f "$M2_TOOLS/gm2-imports.awk"
 }
 
@@ -483,12 +517,21 @@ m2_current_listing() {
     IFS=$M2_IFS
 }
 
-# True when source $2 names module $1 in its heading ("MODULE $1"). gm2l reads a heading it cannot
-# parse (a pragma before MODULE) as some other word, so its name for the module is taken only when
-# the source says so itself.
-m2_heads_source() {
+# Sets M2_LINE and M2_COLUMN (from 1) to where source $2 names module $1 in its heading
+# ("MODULE $1"); false when it does not. gm2l reads a heading it cannot parse (a pragma before
+# MODULE) as some other word, so its name for the module is taken only when the source says so
+# itself.
+m2_heading_place() {
     case $1 in
         '' | [!A-Za-z]* | *[!A-Za-z0-9_]*) return 1 ;;
     esac
-    grep -Eq "(^|[^A-Za-z0-9_])MODULE[[:space:]]+$1([^A-Za-z0-9_]|\$)" "$2"
+    m2_path "$2"
+    m2_found=$(awk -v name="$1" '
+        match(" " $0 " ", "[^A-Za-z0-9_]MODULE[ \t]+" name "[^A-Za-z0-9_]") {
+            print NR " " (RSTART + RLENGTH - 2 - length(name))
+            exit
+        }' "$M2_PATH") || return 1
+    [ -n "$m2_found" ] || return 1
+    M2_LINE=${m2_found% *}
+    M2_COLUMN=${m2_found#* }
 }

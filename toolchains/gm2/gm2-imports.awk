@@ -23,18 +23,22 @@
 #
 # The listing, tab-separated, one module a line, the user's own deepest first, then the folders,
 # the source last:
-#   user     NAME  FILE  DEF  OBJECT   a module of a user folder: FILE its .mod, or its .def when
+#   user     NAME  FILE  DEF  OBJECT  OPTIONS
+#                                      a module of a user folder: FILE its .mod, or its .def when
 #                                      it has none; DEF its .def or empty; OBJECT the dialect of
 #                                      the object beside FILE, iso or pim, or empty when there is
 #                                      none: gm2 records its options in the object, and only an
-#                                      ISO compile searches the iso library first
+#                                      ISO compile searches the iso library first; OPTIONS
+#                                      "otras" when that object was compiled with other options
+#                                      than the current ones, else absent
 #   library  NAME  KIND                a module of gm2's library: KIND iso (ISO only), pim (no ISO
 #                                      namesake), both
 #   missing  NAME                      found nowhere
 #   special  NAME  PATH  WHAT          PATH, where the compiler would look for the module, is no
 #                                      regular file: WHAT "carpeta" for a folder, else "especial"
 #   folder   PATH                      a folder of M2LIB that holds the user's modules, in order
-#   program  NAME  FILE  DEF  OBJECT   the source itself, NAME as its heading declares it (empty
+#   program  NAME  FILE  DEF  OBJECT  OPTIONS
+#                                      the source itself, NAME as its heading declares it (empty
 #                                      when unreadable), the rest as for "user"
 #   read     FILE                      a file read for the above, the source excepted
 
@@ -249,18 +253,22 @@ function gm2Own(path, name) {
 }
 
 # The dialect of the object of implementation module path, beside it: "iso", "pim", or "" when
-# there is none (then nothing is read).
-function objectDialect(path,    object, line, iso) {
+# there is none (then nothing is read); followed by a tab and "otras" when the object lacks the
+# mark of the options the modules are compiled with now (M2_FLAGS_MARK).
+function objectDialect(path,    object, line, iso, marked) {
     object = path
     sub(/\.[^.\/]*$/, ".o", object)
     if (!isFile(object))
         return ""
     emit("read\t" object)
     iso = 0
-    while (!iso && (getline line < object) > 0)
-        iso = index(line, "-flibs=iso,pim,log") > 0
+    marked = 0
+    while (!(iso && marked) && (getline line < object) > 0) {
+        iso = iso || index(line, "-flibs=iso,pim,log") > 0
+        marked = marked || index(line, ENVIRON["M2_FLAGS_MARK"]) > 0
+    }
     close(object)
-    return iso ? "iso" : "pim"
+    return (iso ? "iso" : "pim") (marked ? "" : "\totras")
 }
 
 # The kind of gm2's library module name, as the listing's "library" line gives it; "" when gm2 has
