@@ -10,7 +10,12 @@ require_tools dpkg-deb dpkg-shlibdeps
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-deb=$("$top/scripts/package.sh" "$build" "$work" | tail -n 1) || fail "package.sh"
+# Made from a folder that leads to the whole file system, as a Wine prefix's drive link does:
+# nothing in the packaging may walk the folder it is started from.
+from=$work/from
+mkdir -p "$from/dosdevices"
+ln -s / "$from/dosdevices/z:"
+deb=$(cd "$from" && "$top/scripts/package.sh" "$build" "$work" | tail -n 1) || fail "package.sh"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ "$(basename "$deb")" = "zelkated_${version}_$(dpkg --print-architecture).deb" ] || fail "package name: $deb"
 field() { dpkg-deb -f "$deb" "$1"; }
