@@ -43,7 +43,7 @@ void writeScript(const BuildScript &script)
     const std::string path = script.path();
     platform::deleteFile(path);
     if (platform::writeNewFile(path, script.text()) != platform::NewFile::Written)
-        throw std::runtime_error("Cannot create file " + path);
+        throw std::runtime_error("No se puede crear el archivo " + path);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ public:
     // script's current directory for good, runs the script and waits, then
     // deletes it by its bare name. False only when the interpreter cannot be
     // started. A script that cannot be written throws std::runtime_error
-    // "Cannot create file <path>" before the current directory changes.
+    // "No se puede crear el archivo <path>" before the current directory changes.
     // Given interpreterErrors, a script without a window of its own has what
     // its interpreter reports on standard error (a tool not found, a failed
     // "cd") collected there, as a console would have shown it.

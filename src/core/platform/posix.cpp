@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -176,12 +177,19 @@ bool makePrivateFolderPath(const std::string &dir)
     // made, which is no failure: only the whole path must end up a folder.
     for (std::size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1))
         mkdir(dir.substr(0, slash).c_str(), 0700);
-    mkdir(dir.c_str(), 0700);
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The folder itself is opened without following a link at its name, or
+    // a link planted in a shared folder (/tmp, a runtime folder) would hand
+    // its target to the mode change below and to every file written there.
+    // A final "/" would have the link followed after all.
+    std::string folder = dir;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    mkdir(folder.c_str(), 0700);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && st.st_uid == geteuid();
+    bool ok = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
     if (ok && (st.st_mode & 077))
         ok = fchmod(fd, st.st_mode & 0700) == 0;
     close(fd);
@@ -224,6 +232,17 @@ std::FILE *openRegularFile(const std::string &path)
     if (!file)
         close(fd);
     return file;
+}
+
+std::optional<std::string> accountHomeFolder()
+{
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir
+        || found->pw_dir[0] == '\0')
+        return std::nullopt;
+    return std::string(found->pw_dir);
 }
 
 std::optional<std::string> environmentVariable(const std::string &name)
