@@ -26,6 +26,7 @@ other_window() {
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "install: $(cat "$work/install.log")"
 bin="$prefix/bin"
+[ -x "$bin/zelkated-consola" ] || fail "no console launcher beside the program"
 mkdir "$work/fuentes" "$work/otra"
 printf 'MODULE hola;\r\nFROM InOut IMPORT WriteString, WriteLn;\r\nBEGIN\r\n  WriteString("Hola"); WriteLn\r\nEND hola.\r\n' \
     >"$work/fuentes/hola.mod"

@@ -37,6 +37,7 @@ grep -q '^Compilador=/usr/lib/zelkated/toolchains/gm2' "$tree/etc/zelkated/Zelka
     LC_ALL=C grep -q '^Librer.as=/usr/lib/zelkated/biblioteca' "$tree/etc/zelkated/ZelkatEd.ini" ||
     fail "first settings: $(cat "$tree/etc/zelkated/ZelkatEd.ini")"
 [ -x "$tree/usr/lib/zelkated/toolchains/gm2/M2COMP.exe" ] || fail "no gm2 adapter"
+[ -x "$tree/usr/lib/zelkated/zelkated-consola" ] || fail "no console launcher beside the program"
 # The default library is gathered where gm2 is installed; its links stay within /usr, relative.
 if command -v gm2 >/dev/null 2>&1; then
     link=$(readlink "$tree/usr/lib/zelkated/biblioteca/InOut.def") || fail "no default library"

@@ -179,8 +179,14 @@ enum class StandardInput { Inherit, Null };
 // Given errorOutput, the standard error of the program and of what it starts
 // is collected there instead of shared with this process; the call then
 // returns once every process holding it has ended.
+// Given groupFile (POSIX), a program that starts processes in a session of
+// their own (a terminal) may name that session's group there, in decimal, in
+// a regular file of this user's: a stop ends that group the same way. Only
+// a session or group that left the program's own reach has to be named so;
+// on Windows the job holds everything already, and the file is not read.
 std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input = StandardInput::Inherit,
-                              StopRequest *stop = nullptr, std::string *errorOutput = nullptr);
+                              StopRequest *stop = nullptr, std::string *errorOutput = nullptr,
+                              const std::string &groupFile = {});
 
 // The information sound, given when a search finds nothing. Replaceable, so
 // that a test can observe it and the application can give the toolkit's bell

@@ -351,7 +351,7 @@ bool isRunning(const ProcessIdentity &process)
 }
 
 std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input, StopRequest *stop,
-                              std::string *errorOutput)
+                              std::string *errorOutput, const std::string &)
 {
     if (argv.empty())
         return std::nullopt;
