@@ -12,6 +12,8 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Recovery copies of this run stay in it: none is left for the user's next start, none is met from theirs.
+export XDG_STATE_HOME="$work/state"
 prefix="$work/mi editor"
 
 # Prints the first visible window of the program other than the main one, waiting up to ten seconds.
