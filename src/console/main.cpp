@@ -170,6 +170,10 @@ int main(int argc, char **argv)
     for (const int signal : {SIGCHLD, SIGWINCH, SIGHUP, SIGTERM})
         sigaddset(&taken, signal);
     sigprocmask(SIG_BLOCK, &taken, &during);
+    // Taken while waiting even when whoever started the launcher blocked them.
+    sigset_t waiting = during;
+    for (const int signal : {SIGCHLD, SIGWINCH, SIGHUP, SIGTERM})
+        sigdelset(&waiting, signal);
     struct sigaction action{};
     action.sa_handler = noteSignal;
     for (const int signal : {SIGCHLD, SIGWINCH, SIGHUP, SIGTERM})
@@ -225,7 +229,7 @@ int main(int argc, char **argv)
     char buffer[4096];
     while (!ended) {
         pollfd fds[2] = {{outputOpen ? pty.master : -1, POLLIN, 0}, {keysOpen ? STDIN_FILENO : -1, POLLIN, 0}};
-        ppoll(fds, 2, nullptr, &during);
+        ppoll(fds, 2, nullptr, &waiting);
         if (endRequested) {
             endGroup(child);
             break;

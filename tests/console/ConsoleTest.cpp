@@ -53,7 +53,7 @@ class LauncherOnATerminal
 public:
     LauncherOnATerminal(const std::string &groupFile, const std::string &command)
     {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         EXPECT_GE(m_master, 0);
         grantpt(m_master);
         unlockpt(m_master);
@@ -76,7 +76,15 @@ public:
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
-        close(m_master);
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+
+    // The terminal's window closed: its side of the pseudo-terminal goes.
+    void close()
+    {
+        ::close(m_master);
+        m_master = -1;
     }
 
     void type(const std::string &keys) { ASSERT_EQ(write(m_master, keys.data(), keys.size()), ssize_t(keys.size())); }
@@ -136,6 +144,22 @@ TEST_F(ConsoleLauncher, ShowsAndSendsWindows1252ThroughAPseudoTerminal)
     EXPECT_EQ(readFileBytes(received), "a\xf1o \x80\n");
     EXPECT_EQ(readFileBytes(groupFile), readFileBytes((m_root / "id").string())) << "the program's group is named";
     EXPECT_EQ(fs::status(groupFile).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A terminal closed while the program runs hangs up the launcher, which
+// ends the program's session though everything in it ignores the hang-up.
+TEST_F(ConsoleLauncher, ClosingTheTerminalEndsTheProgramsSession)
+{
+    const std::string ids = (m_root / "ids").string();
+    LauncherOnATerminal console((m_root / "grupo").string(),
+                                "trap '' TERM HUP; for i in 1 2 3 4 5; do sleep 1000 & echo $! >> '" + ids
+                                    + ".new'; done; echo $$ >> '" + ids + ".new'; mv '" + ids + ".new' '" + ids
+                                    + "'; while :; do sleep 1; done");
+    std::vector<long> running = recordedIds(ids);
+    const EndsWhatIsLeft cleanup(running);
+    ASSERT_EQ(running.size(), 6u);
+    console.close();
+    EXPECT_EQ(stillRunningAfter(running, StopGrace + std::chrono::seconds(3)), std::vector<long>());
 }
 
 // Whatever stands at the group file's name already is not written through,
