@@ -1,4 +1,4 @@
-// The text between a terminal and a program run in it: Windows-1252 on the program's side, the terminal's encoding on the other.
+// The text between a terminal and a program run in it: Windows-1252 for the program, the terminal's own encoding.
 #include "console/ConsoleText.h"
 
 #include "core/Text1252.h"

@@ -1,4 +1,4 @@
-// zelkated-consola: runs a program for a terminal window in a session of its own, named in a file, through a pseudo-terminal that shows its Windows-1252 text.
+// zelkated-consola: runs a program for a terminal in a session the editor can end, converting its Windows-1252 text.
 //
 //   zelkated-consola GROUP-FILE -- PROGRAM [ARGUMENT...]
 //

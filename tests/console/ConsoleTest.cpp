@@ -1,4 +1,4 @@
-// The console launcher: Windows-1252 text shown and typed through a pseudo-terminal, and a stopped run that leaves nothing running.
+// The console launcher: Windows-1252 shown and typed through a pseudo-terminal, and a stopped run that leaves nothing.
 #include "console/ConsoleText.h"
 
 #include "core/BuildCommands.h"
@@ -189,7 +189,8 @@ TEST_F(ConsoleLauncher, AStopEndsTheProgramAndAllItStartedBeyondTheTerminal)
                                          + ".new'\nmv '" + ids + ".new' '" + ids + "'\nwhile :; do sleep 1; done\n");
     fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
     const fs::path terminal = m_root / "terminal";
-    writeFileBytes(terminal.string(), "#!/bin/sh\n[ \"$1\" = -e ] && shift\nexec setsid -w \"$@\" </dev/null >/dev/null\n");
+    writeFileBytes(terminal.string(),
+                   "#!/bin/sh\n[ \"$1\" = -e ] && shift\nexec setsid -w \"$@\" </dev/null >/dev/null\n");
     fs::permissions(terminal, fs::perms::owner_all, fs::perm_options::add);
 
     const std::string groupFile = (m_root / "exe" / "consola.grupo").string();

@@ -174,7 +174,8 @@ TEST_F(ProgramFoldersOnDisk, ALinkAtThePrivateFoldersNameIsRefused)
                                             | fs::perms::group_exec | fs::perms::others_exec);
     const auto before = fs::status(m_root / "victima").permissions();
     fs::create_directory_symlink(m_root / "victima", m_root / "compartida" / "zelkated");
-    for (const std::string &path : {(m_root / "compartida" / "zelkated").string(), folder(m_root / "compartida" / "zelkated")}) {
+    const fs::path planted = m_root / "compartida" / "zelkated";
+    for (const std::string &path : {planted.string(), folder(planted)}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(platform::makePrivateFolderPath(path));
         EXPECT_EQ(fs::status(m_root / "victima").permissions(), before);
