@@ -2,7 +2,7 @@
 # install) and the Debian package's (the component "deb", installed only when asked for).
 #
 # zelkated_install_layout(FOLDER <dir> START <path> [SYSTEM])
-#   FOLDER  the program's folder under the prefix: the executable, the gm2 adapter and the
+#   FOLDER  the program's folder under the prefix: the executable, its console launcher, the gm2 adapter and the
 #           default library, and what the program reads beside itself (the template, the first
 #           settings).
 #   START   what the desktop entry starts, under the prefix.
@@ -24,6 +24,9 @@ function(zelkated_install_layout)
   set(staged "\$ENV{DESTDIR}${folder}")
 
   install(TARGETS ZelkatEd RUNTIME DESTINATION ${L_FOLDER} ${only})
+  if(TARGET zelkated-consola)
+    install(TARGETS zelkated-consola RUNTIME DESTINATION ${L_FOLDER} ${only})
+  endif()
   install(DIRECTORY ${src}/toolchains/gm2 DESTINATION ${L_FOLDER}/toolchains USE_SOURCE_PERMISSIONS ${only})
   install(CODE "
     execute_process(COMMAND \"${CMAKE_COMMAND}\" \"-DDEST=${staged}/biblioteca\"

@@ -39,7 +39,9 @@ mkdir -p "$doc"
 cp "$debian/copyright" "$doc/copyright"
 gzip -9n <"$debian/changelog" >"$doc/changelog.gz"
 gzip -9n "$stage/usr/share/man/man1/zelkated.1"
-strip --strip-unneeded --remove-section=.comment --remove-section=.note "$stage/usr/lib/zelkated/ZelkatEd"
+lib=$stage/usr/lib/zelkated
+[ -x "$lib/zelkated-consola" ] || fail "the build folder holds no console launcher"
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$lib/ZelkatEd" "$lib/zelkated-consola"
 cmake "-DROOT=$stage" -P "$top/cmake/RelativeLinks.cmake"
 find "$stage" -type d -exec chmod 0755 {} +
 find "$stage" -type f -perm /u+x -exec chmod 0755 {} +
@@ -49,7 +51,7 @@ find "$stage" -type f ! -perm /u+x -exec chmod 0644 {} +
 # the first settings kept as the administrator changed them.
 mkdir "$stage/DEBIAN"
 : >"$work/debian/control"
-depends=$(cd "$work" && dpkg-shlibdeps -O "$stage/usr/lib/zelkated/ZelkatEd" | sed -n 's/^shlibs:Depends=//p')
+depends=$(cd "$work" && dpkg-shlibdeps -O "$lib/ZelkatEd" "$lib/zelkated-consola" | sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || fail "dpkg-shlibdeps found no libraries"
 size=$(du -sk --apparent-size --exclude=DEBIAN "$stage" | cut -f1)
 sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@SIZE@/$size/" -e "s/@DEPENDS@/$depends/" \

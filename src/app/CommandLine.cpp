@@ -91,6 +91,13 @@ QString commandLineUnreadableFile(const QString &program, const QString &file)
     return QStringLiteral("%1: no se pudo abrir %2\n").arg(program, file);
 }
 
+QString commandLineNoDisplay(const QString &program)
+{
+    return QStringLiteral("%1: no hay pantalla donde abrir la ventana (revise DISPLAY o WAYLAND_DISPLAY).\n"
+                          "Pruebe «%1 --help».\n")
+        .arg(program);
+}
+
 void printText(std::FILE *stream, const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);

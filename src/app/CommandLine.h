@@ -24,11 +24,13 @@ struct CommandLine {
     static CommandLine parse(const QByteArrayList &arguments);
 };
 
-// What the program prints: for --help, --version, an unknown option, a file it could not read.
+// What the program prints: for --help, --version, an unknown option, a file it could not read, no display.
 QString commandLineHelp(const QString &program);
 QString commandLineVersion();
 QString commandLineUnknownOption(const QString &program, const QString &option);
 QString commandLineUnreadableFile(const QString &program, const QString &file);
+// For a start where the toolkit finds no display to open the window on.
+QString commandLineNoDisplay(const QString &program);
 
 // Writes text to stream in the terminal's encoding.
 void printText(std::FILE *stream, const QString &text);

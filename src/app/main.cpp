@@ -1,6 +1,7 @@
 // The entry point: the command line, then the editor's run with the files named.
 #include "app/CommandLine.h"
 #include "app/EditorSession.h"
+#include "app/ToolkitStartGuard.h"
 #include "app/ZelkatedApplication.h"
 
 #include <QDir>
@@ -52,11 +53,15 @@ int main(int argc, char **argv)
     toolkitArgv.push_back(nullptr);
 
     const QDir startFolder = QDir::current();
-    ZelkatedApplication app(toolkitArgc, toolkitArgv.data());
+    std::optional<ZelkatedApplication> app;
+    {
+        const ToolkitStartGuard guard(program);
+        app.emplace(toolkitArgc, toolkitArgv.data());
+    }
     try {
         runEditorSession(line.files, startFolder, program);
     } catch (const std::exception &error) {
-        app.showException(error);
+        app->showException(error);
     }
     return 0;
 }

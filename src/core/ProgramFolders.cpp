@@ -3,8 +3,10 @@
 
 #include "core/platform/Platform.h"
 
+#include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <vector>
 
 namespace zelkated {
 namespace {
@@ -28,23 +30,22 @@ std::string subfolder(std::string folder, std::string_view name, PathRules rules
     return folder + std::string(name) + rules.separator();
 }
 
-// A variable naming a folder, and the folder below it that serves (".config" below HOME).
+// A folder a variable names, and the folder below it that serves (".config" below HOME).
 struct Base {
-    const char *variable;
+    std::optional<std::string> folder;
     std::string_view below;
 };
 
-// name in the folder of the first base whose variable holds an absolute path;
-// nullopt when none does.
-std::optional<std::string> userFolder(const FolderFacts &facts, PathRules rules, std::initializer_list<Base> bases,
-                                      std::string_view name)
+// name in the folder of each base that holds an absolute path, in order.
+std::vector<std::string> userFolders(PathRules rules, std::initializer_list<Base> bases, std::string_view name)
 {
+    std::vector<std::string> folders;
     for (const Base &base : bases) {
-        const auto value = facts.environmentVariable(base.variable);
-        if (value && isAbsolute(*value, rules))
-            return subfolder(base.below.empty() ? *value : subfolder(*value, base.below, rules), name, rules);
+        if (base.folder && isAbsolute(*base.folder, rules))
+            folders.push_back(
+                subfolder(base.below.empty() ? *base.folder : subfolder(*base.folder, base.below, rules), name, rules));
     }
-    return std::nullopt;
+    return folders;
 }
 
 } // namespace
@@ -74,16 +75,29 @@ ProgramFolders programFolders(const FolderFacts &facts, PathRules rules)
     const std::string executable = dirWithSeparator(facts.executablePath, rules);
     if (facts.executableFolderWritable)
         return {executable, executable, executable};
-    std::optional<std::string> settings, build;
+    const auto variable = facts.environmentVariable;
+    std::vector<std::string> settings, build;
     if (rules.kind == PathRules::Kind::Windows) {
-        settings = userFolder(facts, rules, {{"APPDATA", ""}}, "ZelkatEd");
-        build = userFolder(facts, rules, {{"LOCALAPPDATA", ""}, {"APPDATA", ""}}, "ZelkatEd");
+        settings = userFolders(rules, {{variable("APPDATA"), ""}}, "ZelkatEd");
+        build = userFolders(rules, {{variable("LOCALAPPDATA"), ""}, {variable("APPDATA"), ""}}, "ZelkatEd");
     } else {
-        settings = userFolder(facts, rules, {{"XDG_CONFIG_HOME", ""}, {"HOME", ".config"}}, "zelkated");
-        build = userFolder(facts, rules, {{"XDG_RUNTIME_DIR", ""}, {"XDG_CACHE_HOME", ""}, {"HOME", ".cache"}},
-                           "zelkated");
+        const auto home = variable("HOME");
+        settings = userFolders(rules,
+                               {{variable("XDG_CONFIG_HOME"), ""}, {home, ".config"}, {facts.accountHome, ".config"}},
+                               "zelkated");
+        build = userFolders(rules,
+                            {{variable("XDG_RUNTIME_DIR"), ""},
+                             {variable("XDG_CACHE_HOME"), ""},
+                             {home, ".cache"},
+                             {facts.accountHome, ".cache"}},
+                            "zelkated");
     }
-    return {executable, settings.value_or(executable), build.value_or(executable)};
+    // Scripts and capture live only while a command runs, so any of the
+    // user's folders serves: the first one that can be made ready.
+    const auto usable = std::find_if(build.begin(), build.end(), [&](const std::string &folder) {
+        return !facts.makeBuildFolder || facts.makeBuildFolder(folder);
+    });
+    return {executable, settings.empty() ? executable : settings.front(), usable == build.end() ? executable : *usable};
 }
 
 ProgramFolders programFolders()
@@ -94,6 +108,8 @@ ProgramFolders programFolders()
     const std::string folder = dirWithSeparator(facts.executablePath, rules);
     facts.executableFolderWritable = !folder.empty() && platform::isWritableDirectory(folder);
     facts.environmentVariable = platform::environmentVariable;
+    facts.accountHome = platform::accountHomeFolder();
+    facts.makeBuildFolder = platform::makePrivateFolderPath;
     return programFolders(facts, rules);
 }
 

@@ -36,18 +36,26 @@ struct FolderFacts {
     std::string executablePath;            // empty when it cannot be found
     bool executableFolderWritable = false; // whether this user may create files there
     std::function<std::optional<std::string>(const std::string &)> environmentVariable;
+    std::optional<std::string> accountHome; // the user database's home folder (POSIX), for an unset HOME
+    // Makes a per-user build folder ready for this user alone, false when it
+    // cannot serve; unset, the first folder named serves.
+    std::function<bool(const std::string &)> makeBuildFolder;
 };
 
 // A writable executable folder serves for everything. Otherwise, POSIX:
 // settings in $XDG_CONFIG_HOME/zelkated, else ~/.config/zelkated; scripts and
 // capture in $XDG_RUNTIME_DIR/zelkated, else $XDG_CACHE_HOME/zelkated, else
-// ~/.cache/zelkated. Windows: settings in %APPDATA%\ZelkatEd; scripts and
-// capture in %LOCALAPPDATA%\ZelkatEd, else %APPDATA%\ZelkatEd. A variable
-// that is unset, empty or not an absolute path counts as missing; where no
-// per-user folder can be named, the executable's stays in use.
+// ~/.cache/zelkated, where "~" is $HOME, else the user database's home.
+// Windows: settings in %APPDATA%\ZelkatEd; scripts and capture in
+// %LOCALAPPDATA%\ZelkatEd, else %APPDATA%\ZelkatEd. A variable that is
+// unset, empty or not an absolute path counts as missing, and a build folder
+// that cannot be made ready (a read-only base, a link planted at its name)
+// gives way to the next; where no per-user folder serves, the executable's
+// stays in use.
 ProgramFolders programFolders(const FolderFacts &facts, PathRules rules);
 
-// This process's folders, as the executable's folder and the environment stand now.
+// This process's folders, as the executable's folder and the environment
+// stand now; the build folder is made ready on the way (see prepare).
 ProgramFolders programFolders();
 
 } // namespace zelkated

@@ -1,6 +1,8 @@
 // Runs a build script through the command interpreter and waits for it.
 #include "core/ScriptRunner.h"
 
+#include "core/ProgramFolders.h"
+
 #include <stdexcept>
 
 namespace zelkated {
@@ -43,14 +45,20 @@ void writeScript(const BuildScript &script)
     const std::string path = script.path();
     platform::deleteFile(path);
     if (platform::writeNewFile(path, script.text()) != platform::NewFile::Written)
-        throw std::runtime_error("Cannot create file " + path);
+        throw std::runtime_error("No se puede crear el archivo " + path);
 }
 
 } // namespace
 
 CommandLookup platformLookup()
 {
-    return {platform::environmentVariable, platform::findInPath};
+    const PathRules rules = platform::pathRules();
+    const std::string launcher = dirWithSeparator(platform::executablePath(), rules) + "zelkated-consola";
+    // Named by this process, so that two editors of one user never share it.
+    const std::string groupFile =
+        programFolders().build + "consola-" + std::to_string(platform::currentProcess().id) + ".grupo";
+    return {platform::environmentVariable, platform::findInPath,
+            platform::fileExists(launcher) ? std::optional<std::string>(launcher) : std::nullopt, groupFile};
 }
 
 ScriptCommand scriptCommand(const BuildScript &script, PathRules::Kind dialect, const CommandLookup &lookup)
@@ -59,24 +67,28 @@ ScriptCommand scriptCommand(const BuildScript &script, PathRules::Kind dialect, 
         const auto interpreter = batchInterpreter(lookup);
         if (!interpreter)
             return {};
-        return {{*interpreter, "/c", script.fileName}};
+        return {{*interpreter, "/c", script.fileName}, platform::StandardInput::Inherit, {}};
     }
     std::vector<std::string> shell{"/bin/sh", "./" + script.fileName};
     if (!script.needsWindow)
-        return {shell};
+        return {shell, platform::StandardInput::Inherit, {}};
     if (hasDisplay(lookup)) {
         if (const auto window = terminal(lookup)) {
-            // The programs write and read Windows-1252 text, the terminal
-            // speaks the desktop's encoding: luit translates between them.
-            // Its tables know no 1252, but Latin-1 agrees with it on every
-            // letter from 0xA0 up, the accented ones included.
-            if (const auto converter = lookup.findInPath("luit"))
-                shell.insert(shell.begin(), {*converter, "-encoding", "ISO 8859-1", "--"});
+            // A terminal starts what it runs in a session of its own, out of
+            // the reach of a stop; the launcher names the program's session
+            // so that a stop reaches it, and converts the programs' Windows-1252
+            // text from and to the terminal's encoding.
+            ScriptCommand command;
+            if (lookup.consoleLauncher && !lookup.groupFile.empty()) {
+                shell.insert(shell.begin(), {*lookup.consoleLauncher, lookup.groupFile, "--"});
+                command.groupFile = lookup.groupFile;
+            }
             shell.insert(shell.begin(), {*window, "-e"});
-            return {shell};
+            command.argv = std::move(shell);
+            return command;
         }
     }
-    return {shell, platform::StandardInput::Null};
+    return {shell, platform::StandardInput::Null, {}};
 }
 
 ScriptRunner::ScriptRunner()
@@ -98,9 +110,14 @@ bool ScriptRunner::run(const BuildScript &script, std::string *interpreterErrors
     // folder can stand in for the interpreter or the terminal.
     const ScriptCommand command = m_chooser(script);
     platform::setCurrentDirectory(script.currentDirectory);
+    // The launcher creates the group file afresh: an earlier one is gone first.
+    if (!command.groupFile.empty())
+        platform::deleteFile(command.groupFile);
     const auto result = platform::runAndWait(command.argv, command.input, m_stop.get(),
-                                             script.needsWindow ? nullptr : interpreterErrors);
+                                             script.needsWindow ? nullptr : interpreterErrors, command.groupFile);
     platform::deleteFile(script.fileName);
+    if (!command.groupFile.empty())
+        platform::deleteFile(command.groupFile);
     return result.has_value();
 }
 

@@ -17,21 +17,29 @@ namespace zelkated {
 struct ScriptCommand {
     std::vector<std::string> argv; // empty when no interpreter is found
     platform::StandardInput input = platform::StandardInput::Inherit;
+    // Where the console launcher names the program's own process group, which
+    // a stop ends with the terminal's; empty when no launcher is used.
+    std::string groupFile;
 };
 
 // What the choice of command looks at, as lookups, so the choice stays pure.
 struct CommandLookup {
     std::function<std::optional<std::string>(const std::string &)> environmentVariable;
     std::function<std::optional<std::string>(const std::string &)> findInPath;
+    // The console launcher shipped beside the executable, when it is there.
+    std::optional<std::string> consoleLauncher;
+    // A file of this process's own in its private build folder, for the launcher.
+    std::string groupFile;
 };
 
 CommandLookup platformLookup();
 
 // Batch: COMSPEC, else CMD.EXE along PATH, with "/c" and the bare script name.
 // Shell: /bin/sh with ./ and the script name; a script that needs a window
-// gets a terminal when there is a display and one can be found (its text
-// translated from Windows-1252 by luit where that is installed), and reads
+// gets a terminal when there is a display and one can be found, and reads
 // /dev/null otherwise, so its final prompt never waits for a key nobody sees.
+// In the terminal the script runs through the console launcher where it is
+// shipped: a session the editor can end, and Windows-1252 text both ways.
 ScriptCommand scriptCommand(const BuildScript &script, PathRules::Kind dialect, const CommandLookup &lookup);
 
 class ScriptRunner {
@@ -47,7 +55,7 @@ public:
     // script's current directory for good, runs the script and waits, then
     // deletes it by its bare name. False only when the interpreter cannot be
     // started. A script that cannot be written throws std::runtime_error
-    // "Cannot create file <path>" before the current directory changes.
+    // "No se puede crear el archivo <path>" before the current directory changes.
     // Given interpreterErrors, a script without a window of its own has what
     // its interpreter reports on standard error (a tool not found, a failed
     // "cd") collected there, as a console would have shown it.

@@ -133,11 +133,17 @@ class ProgramTest : public ::testing::Test
 {
 protected:
     // Runs the program with arguments from the start folder; waits for it to end
-    // unless told to stop it once its standard error holds a line.
+    // unless told to stop it once its standard error holds a line. An empty
+    // platform starts it as on a machine without a display.
     void start(const QStringList &arguments, const QString &platform)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", platform);
+        if (platform.isEmpty()) {
+            for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                environment.remove(name);
+        } else {
+            environment.insert("QT_QPA_PLATFORM", platform);
+        }
         // Its recovery copies go to the case's folder, never the user's own.
         environment.insert("XDG_STATE_HOME", folder.path() + "/state");
         process.setProcessEnvironment(environment);
@@ -180,6 +186,20 @@ TEST_F(ProgramTest, AnUnknownOptionIsNamedAndNothingStartsEvenWithoutADisplay)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 2);
     EXPECT_EQ(process.readAllStandardError(), "ZelkatEd: opción desconocida: --ayuda\nPruebe «ZelkatEd --help».\n");
+}
+
+TEST_F(ProgramTest, WithoutADisplayTheProgramSaysSoInOneLineAndExits)
+{
+    // No display at all, and a platform the toolkit cannot start.
+    for (const QString platform : {"", "ninguna"}) {
+        SCOPED_TRACE(platform.toStdString());
+        start({"a.mod"}, platform);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(process.readAllStandardError(), "ZelkatEd: no hay pantalla donde abrir la ventana (revise DISPLAY o "
+                                                  "WAYLAND_DISPLAY).\nPruebe «ZelkatEd --help».\n");
+    }
 }
 
 TEST_F(ProgramTest, FilesThatCannotBeReadAreNamedOnStandardError)

@@ -151,13 +151,13 @@ TEST(ExceptionBox, AnErrorEscapingAHandlerIsShownAndTheLoopGoesOn)
         icon = box->icon();
         box->button(QMessageBox::Ok)->click();
     });
-    QTimer::singleShot(0, [] { throw std::runtime_error("Cannot create file /x/temp.sh"); });
+    QTimer::singleShot(0, [] { throw std::runtime_error("No se puede crear el archivo /x/temp.sh"); });
     bool loopWentOn = false;
     QTimer::singleShot(20, [&loopWentOn] { loopWentOn = true; });
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return loopWentOn && answerer.done(); }, 5000));
     ASSERT_EQ(answerer.seen().size(), 1);
-    EXPECT_EQ(answerer.seen()[0].text, "Cannot create file /x/temp.sh.");
+    EXPECT_EQ(answerer.seen()[0].text, "No se puede crear el archivo /x/temp.sh.");
     EXPECT_EQ(answerer.seen()[0].title, static_cast<ZelkatedApplication *>(qApp)->title());
     EXPECT_EQ(icon, QMessageBox::Critical);
 }

@@ -12,6 +12,8 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Recovery copies of this run stay in it: none is left for the user's next start, none is met from theirs.
+export XDG_STATE_HOME="$work/state"
 prefix="$work/mi editor"
 
 # Prints the first visible window of the program other than the main one, waiting up to ten seconds.
@@ -26,6 +28,7 @@ other_window() {
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "install: $(cat "$work/install.log")"
 bin="$prefix/bin"
+[ -x "$bin/zelkated-consola" ] || fail "no console launcher beside the program"
 mkdir "$work/fuentes" "$work/otra"
 printf 'MODULE hola;\r\nFROM InOut IMPORT WriteString, WriteLn;\r\nBEGIN\r\n  WriteString("Hola"); WriteLn\r\nEND hola.\r\n' \
     >"$work/fuentes/hola.mod"

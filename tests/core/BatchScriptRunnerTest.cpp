@@ -210,7 +210,8 @@ TEST_F(BatchScriptRunner, AScriptThatCannotBeWrittenThrowsBeforeAnythingChanges)
             CompileModule(m_inputs);
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error &error) {
-            EXPECT_EQ(std::string(error.what()), "Cannot create file " + (executable.parent_path() / "temp.bat").string());
+            EXPECT_EQ(std::string(error.what()),
+                      "No se puede crear el archivo " + (executable.parent_path() / "temp.bat").string());
         }
         EXPECT_EQ(fs::current_path(), m_root);
     }

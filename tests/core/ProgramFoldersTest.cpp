@@ -21,13 +21,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-FolderFacts factsOf(std::string executable, bool writable, std::map<std::string, std::string> environment)
+FolderFacts factsOf(std::string executable, bool writable, std::map<std::string, std::string> environment,
+                    std::optional<std::string> accountHome = std::nullopt)
 {
     return {std::move(executable), writable,
             [environment = std::move(environment)](const std::string &name) -> std::optional<std::string> {
                 const auto it = environment.find(name);
                 return it == environment.end() ? std::nullopt : std::optional<std::string>(it->second);
-            }};
+            },
+            std::move(accountHome), {}};
 }
 
 } // namespace
@@ -59,6 +61,10 @@ TEST(ProgramFolders, ChoiceOfFolders)
          "/home/ana/.config/zelkated/", "/var/c/zelkated/"},
         {"read-only, HOME alone", PathRules::posix(), factsOf("/usr/lib/zelkated/ZelkatEd", false, {{"HOME", "/home/ana/"}}),
          "/home/ana/.config/zelkated/", "/home/ana/.cache/zelkated/"},
+        // An unset HOME: the home the user database names.
+        {"read-only, HOME unset", PathRules::posix(),
+         factsOf("/usr/lib/zelkated/ZelkatEd", false, {}, "/srv/cuentas/ana"), "/srv/cuentas/ana/.config/zelkated/",
+         "/srv/cuentas/ana/.cache/zelkated/"},
         // Relative or empty folders are no folders: the base directory rules say to ignore them.
         {"relative and empty variables", PathRules::posix(),
          factsOf("/usr/lib/zelkated/ZelkatEd", false,
@@ -156,6 +162,61 @@ TEST_F(ProgramFoldersOnDisk, MissingFoldersAreMadeForThisUserOnly)
     EXPECT_FALSE(platform::makePrivateFolderPath(folder(m_root / "fichero")));
     EXPECT_FALSE(platform::makePrivateFolderPath(""));
 }
+
+#ifndef _WIN32
+// A link planted at the folder's name in a shared folder is never followed:
+// its target keeps its mode and receives nothing.
+TEST_F(ProgramFoldersOnDisk, ALinkAtThePrivateFoldersNameIsRefused)
+{
+    fs::create_directories(m_root / "compartida");
+    fs::create_directories(m_root / "victima");
+    fs::permissions(m_root / "victima", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read
+                                            | fs::perms::group_exec | fs::perms::others_exec);
+    const auto before = fs::status(m_root / "victima").permissions();
+    fs::create_directory_symlink(m_root / "victima", m_root / "compartida" / "zelkated");
+    const fs::path planted = m_root / "compartida" / "zelkated";
+    for (const std::string &path : {planted.string(), folder(planted)}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(platform::makePrivateFolderPath(path));
+        EXPECT_EQ(fs::status(m_root / "victima").permissions(), before);
+    }
+}
+
+// Each build folder that cannot serve gives way to the next one; with none
+// left, the program's own folder stays and writing there fails in Spanish.
+TEST_F(ProgramFoldersOnDisk, AnUnusableBuildFolderGivesWayToTheNext)
+{
+    writeFileBytes((m_root / "fichero").string(), "x");
+    fs::create_directories(m_root / "compartida");
+    fs::create_directories(m_root / "victima");
+    fs::create_directory_symlink(m_root / "victima", m_root / "compartida" / "zelkated");
+    const std::string executable = (m_root / "programa" / "ZelkatEd").string();
+    const std::string blocked = (m_root / "fichero").string(); // no folder can be made below a file
+    const std::string planted = (m_root / "compartida").string();
+    const std::string account = (m_root / "cuenta").string();
+    struct Case {
+        const char *name;
+        std::map<std::string, std::string> environment;
+        std::optional<std::string> accountHome;
+        std::string build;
+    } cases[] = {
+        {"runtime folder not writable", {{"XDG_RUNTIME_DIR", blocked}, {"HOME", account}}, {},
+         folder(m_root / "cuenta" / ".cache" / "zelkated")},
+        {"a link planted in the runtime folder", {{"XDG_RUNTIME_DIR", planted}, {"XDG_CACHE_HOME", account}}, {},
+         folder(m_root / "cuenta" / "zelkated")},
+        {"HOME unset", {{"XDG_RUNTIME_DIR", blocked}}, account, folder(m_root / "cuenta" / ".cache" / "zelkated")},
+        {"none serves", {{"XDG_RUNTIME_DIR", planted}, {"HOME", blocked}}, blocked, folder(m_root / "programa")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FolderFacts facts = factsOf(executable, false, c.environment, c.accountHome);
+        facts.makeBuildFolder = platform::makePrivateFolderPath;
+        EXPECT_EQ(programFolders(facts, platform::pathRules()).build, c.build);
+        EXPECT_TRUE(fs::is_empty(m_root / "victima"));
+        fs::remove_all(m_root / "cuenta");
+    }
+}
+#endif
 
 // The executable's folder serves as it stands: others may share it.
 TEST_F(ProgramFoldersOnDisk, APortableProgramsFolderIsLeftAsItIs)

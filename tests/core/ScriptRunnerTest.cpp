@@ -18,7 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CommandLookup lookupOf(std::map<std::string, std::string> environment, std::map<std::string, std::string> path)
+const std::string GroupFile = "/run/user/1000/zelkated/consola-7.grupo";
+
+CommandLookup lookupOf(std::map<std::string, std::string> environment, std::map<std::string, std::string> path,
+                       std::optional<std::string> launcher = std::nullopt)
 {
     auto find = [](std::map<std::string, std::string> values) {
         return [values = std::move(values)](const std::string &name) -> std::optional<std::string> {
@@ -26,7 +29,7 @@ CommandLookup lookupOf(std::map<std::string, std::string> environment, std::map<
             return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
         };
     };
-    return {find(std::move(environment)), find(std::move(path))};
+    return {find(std::move(environment)), find(std::move(path)), std::move(launcher), GroupFile};
 }
 
 void writeProgram(const fs::path &path, const std::string &text)
@@ -57,6 +60,7 @@ TEST(ScriptCommand, ChoosesTheInterpreterAndTheWindow)
         CommandLookup lookup;
         std::vector<std::string> argv;
         StandardInput input;
+        std::string groupFile = {};
     };
     const Case cases[] = {
         {"COMSPEC", batchCompile, PathRules::Kind::Windows,
@@ -77,12 +81,14 @@ TEST(ScriptCommand, ChoosesTheInterpreterAndTheWindow)
         {"x-terminal-emulator last", shellRun, PathRules::Kind::Posix,
          lookupOf({{"DISPLAY", ":0"}}, {{"x-terminal-emulator", "/usr/bin/x-terminal-emulator"}}),
          {"/usr/bin/x-terminal-emulator", "-e", "/bin/sh", "./temp.sh"}, StandardInput::Inherit},
-        {"luit translates the run's 1252 text", shellRun, PathRules::Kind::Posix,
-         lookupOf({{"DISPLAY", ":0"}}, {{"xterm", "/usr/bin/xterm"}, {"luit", "/usr/bin/luit"}}),
-         {"/usr/bin/xterm", "-e", "/usr/bin/luit", "-encoding", "ISO 8859-1", "--", "/bin/sh", "./temp.sh"},
-         StandardInput::Inherit},
-        {"display without terminal", shellRun, PathRules::Kind::Posix, lookupOf({{"DISPLAY", ":0"}}, {}), sh,
-         StandardInput::Null},
+        {"the launcher names the program's group", shellRun, PathRules::Kind::Posix,
+         lookupOf({{"DISPLAY", ":0"}}, {{"xterm", "/usr/bin/xterm"}}, "/opt/zk/zelkated-consola"),
+         {"/usr/bin/xterm", "-e", "/opt/zk/zelkated-consola", GroupFile, "--", "/bin/sh", "./temp.sh"},
+         StandardInput::Inherit, GroupFile},
+        {"no launcher for compile", shellCompile, PathRules::Kind::Posix,
+         lookupOf({{"DISPLAY", ":0"}}, terminals, "/opt/zk/zelkated-consola"), sh, StandardInput::Inherit},
+        {"display without terminal", shellRun, PathRules::Kind::Posix,
+         lookupOf({{"DISPLAY", ":0"}}, {}, "/opt/zk/zelkated-consola"), sh, StandardInput::Null},
         {"no display", shellRun, PathRules::Kind::Posix,
          lookupOf({{"DISPLAY", ""}, {"TERMINAL", "foot"}}, terminals), sh, StandardInput::Null},
     };
@@ -91,6 +97,7 @@ TEST(ScriptCommand, ChoosesTheInterpreterAndTheWindow)
         const ScriptCommand command = scriptCommand(c.script, c.dialect, c.lookup);
         EXPECT_EQ(command.argv, c.argv);
         EXPECT_EQ(command.input, c.input);
+        EXPECT_EQ(command.groupFile, c.groupFile);
     }
 }
 
@@ -187,7 +194,7 @@ TEST_F(ScriptRunnerTest, ARunWithoutTheProgramSaysHowToBuildIt)
 {
     fs::remove(m_src / "HOLA");
     const ScriptRunner runner([](const BuildScript &) {
-        return ScriptCommand{{"/bin/sh", "-c", "/bin/sh ./temp.sh > said.txt"}, platform::StandardInput::Null};
+        return ScriptCommand{{"/bin/sh", "-c", "/bin/sh ./temp.sh > said.txt"}, platform::StandardInput::Null, {}};
     });
     EXPECT_TRUE(RunModule(m_inputs, runner));
     // After whatever "clear" writes to a file.
@@ -202,7 +209,7 @@ TEST_F(ScriptRunnerTest, AnInterpreterThatCannotStartGivesFalseAndTheScriptIsSti
 {
     const std::vector<std::string> missing[] = {{}, {(m_root / "no-shell").string(), "./temp.sh"}};
     for (const auto &argv : missing) {
-        const ScriptRunner runner([&argv](const BuildScript &) { return ScriptCommand{argv}; });
+        const ScriptRunner runner([&argv](const BuildScript &) { return ScriptCommand{argv, platform::StandardInput::Inherit, {}}; });
         EXPECT_FALSE(CompileModule(m_inputs, runner));
         EXPECT_FALSE(fs::exists(m_root / "exe" / "temp.sh"));
         EXPECT_EQ(fs::current_path(), m_root / "exe");
@@ -223,7 +230,7 @@ TEST_F(ScriptRunnerTest, AScriptThatCannotBeWrittenThrowsBeforeAnythingChanges)
             CompileModule(m_inputs);
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error &error) {
-            EXPECT_EQ(std::string(error.what()), "Cannot create file " + (executable.parent_path() / "temp.sh").string());
+            EXPECT_EQ(std::string(error.what()), "No se puede crear el archivo " + (executable.parent_path() / "temp.sh").string());
         }
         EXPECT_EQ(fs::current_path(), m_root);
     }

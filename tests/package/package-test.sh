@@ -10,7 +10,12 @@ require_tools dpkg-deb dpkg-shlibdeps
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-deb=$("$top/scripts/package.sh" "$build" "$work" | tail -n 1) || fail "package.sh"
+# Made from a folder that leads to the whole file system, as a Wine prefix's drive link does:
+# nothing in the packaging may walk the folder it is started from.
+from=$work/from
+mkdir -p "$from/dosdevices"
+ln -s / "$from/dosdevices/z:"
+deb=$(cd "$from" && "$top/scripts/package.sh" "$build" "$work" | tail -n 1) || fail "package.sh"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ "$(basename "$deb")" = "zelkated_${version}_$(dpkg --print-architecture).deb" ] || fail "package name: $deb"
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -32,6 +37,7 @@ grep -q '^Compilador=/usr/lib/zelkated/toolchains/gm2' "$tree/etc/zelkated/Zelka
     LC_ALL=C grep -q '^Librer.as=/usr/lib/zelkated/biblioteca' "$tree/etc/zelkated/ZelkatEd.ini" ||
     fail "first settings: $(cat "$tree/etc/zelkated/ZelkatEd.ini")"
 [ -x "$tree/usr/lib/zelkated/toolchains/gm2/M2COMP.exe" ] || fail "no gm2 adapter"
+[ -x "$tree/usr/lib/zelkated/zelkated-consola" ] || fail "no console launcher beside the program"
 # The default library is gathered where gm2 is installed; its links stay within /usr, relative.
 if command -v gm2 >/dev/null 2>&1; then
     link=$(readlink "$tree/usr/lib/zelkated/biblioteca/InOut.def") || fail "no default library"

@@ -75,7 +75,8 @@ bool syncDirectory(const std::string &dir);
 // its parent's access list, private under the user's profile. dir itself,
 // new or not, must end up a folder of this user's with no access for others
 // on POSIX: an existing one is narrowed to that, and one owned by another
-// user is refused. False when dir is not such a folder at the end.
+// user is refused, as is a link at dir's own name (never followed, so its
+// target is left as it is). False when dir is not such a folder at the end.
 bool makePrivateFolderPath(const std::string &dir);
 
 // The path a chain of symbolic links at path ends at, whether that exists or
@@ -85,6 +86,10 @@ std::string linkTarget(const std::string &path);
 // path opened for binary reading, or null when it cannot be opened or is not
 // a regular file. The caller closes it with fclose.
 std::FILE *openRegularFile(const std::string &path);
+
+// The home folder the system's user database names for this user, whatever
+// HOME says; nullopt where there is none (and on Windows, which has no such entry).
+std::optional<std::string> accountHomeFolder();
 
 // Unset and set-but-empty are told apart: nullopt means unset.
 std::optional<std::string> environmentVariable(const std::string &name);
@@ -177,8 +182,14 @@ enum class StandardInput { Inherit, Null };
 // Given errorOutput, the standard error of the program and of what it starts
 // is collected there instead of shared with this process; the call then
 // returns once every process holding it has ended.
+// Given groupFile (POSIX), a program that starts processes in a session of
+// their own (a terminal) may name that session's group there, in decimal, in
+// a regular file of this user's: a stop ends that group the same way. Only
+// a session or group that left the program's own reach has to be named so;
+// on Windows the job holds everything already, and the file is not read.
 std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input = StandardInput::Inherit,
-                              StopRequest *stop = nullptr, std::string *errorOutput = nullptr);
+                              StopRequest *stop = nullptr, std::string *errorOutput = nullptr,
+                              const std::string &groupFile = {});
 
 // The information sound, given when a search finds nothing. Replaceable, so
 // that a test can observe it and the application can give the toolkit's bell

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -176,12 +177,19 @@ bool makePrivateFolderPath(const std::string &dir)
     // made, which is no failure: only the whole path must end up a folder.
     for (std::size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1))
         mkdir(dir.substr(0, slash).c_str(), 0700);
-    mkdir(dir.c_str(), 0700);
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The folder itself is opened without following a link at its name, or
+    // a link planted in a shared folder (/tmp, a runtime folder) would hand
+    // its target to the mode change below and to every file written there.
+    // A final "/" would have the link followed after all.
+    std::string folder = dir;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    mkdir(folder.c_str(), 0700);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && st.st_uid == geteuid();
+    bool ok = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
     if (ok && (st.st_mode & 077))
         ok = fchmod(fd, st.st_mode & 0700) == 0;
     close(fd);
@@ -224,6 +232,17 @@ std::FILE *openRegularFile(const std::string &path)
     if (!file)
         close(fd);
     return file;
+}
+
+std::optional<std::string> accountHomeFolder()
+{
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir
+        || found->pw_dir[0] == '\0')
+        return std::nullopt;
+    return std::string(found->pw_dir);
 }
 
 std::optional<std::string> environmentVariable(const std::string &name)
@@ -274,10 +293,11 @@ std::optional<std::string> findInPath(const std::string &name)
 
 namespace {
 
-// Stopped groups waiting for their forced end. Each leader is left unreaped
-// until then: its number is the group's, and so it cannot pass to another
-// process meanwhile, and the forced signal reaches only what the program
-// started. When this process exits, every pending group is forced at once.
+// Stopped groups waiting for their forced end. A leader of our own is left
+// unreaped until then: its number is the group's, and so it cannot pass to
+// another process meanwhile, and the forced signal reaches only what the
+// program started. When this process exits, every pending group is forced
+// at once.
 class ForcedEnds
 {
 public:
@@ -292,11 +312,12 @@ public:
             m_worker.join();
     }
 
-    void add(pid_t leader)
+    // ownChild: the leader is this process's child, reaped after the signal.
+    void add(pid_t leader, bool ownChild)
     {
         {
             const std::lock_guard lock(m_mutex);
-            m_pending.push_back({leader, std::chrono::steady_clock::now() + StopGrace});
+            m_pending.push_back({leader, ownChild, std::chrono::steady_clock::now() + StopGrace});
             if (!m_worker.joinable())
                 m_worker = std::thread([this] { work(); });
         }
@@ -306,6 +327,7 @@ public:
 private:
     struct Pending {
         pid_t leader;
+        bool ownChild;
         std::chrono::steady_clock::time_point due;
     };
 
@@ -326,7 +348,7 @@ private:
             m_pending.pop_front();
             lock.unlock();
             kill(-next.leader, SIGKILL);
-            while (waitpid(next.leader, nullptr, 0) < 0 && errno == EINTR) {
+            while (next.ownChild && waitpid(next.leader, nullptr, 0) < 0 && errno == EINTR) {
             }
             lock.lock();
         }
@@ -343,6 +365,32 @@ ForcedEnds &forcedEnds()
 {
     static ForcedEnds ends;
     return ends;
+}
+
+// The group a started program named in groupFile: read only from a regular
+// file of this user's, never through a link, and never this process's own
+// group or one the number cannot be (0, 1 and below would signal far more).
+std::optional<pid_t> namedGroup(const std::string &groupFile)
+{
+    if (groupFile.empty())
+        return std::nullopt;
+    const int fd = open(groupFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    char text[32] = {};
+    const bool trusted = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()
+                         && read(fd, text, sizeof text - 1) > 0;
+    close(fd);
+    if (!trusted)
+        return std::nullopt;
+    char *end = nullptr;
+    errno = 0;
+    const long group = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || (*end != '\n' && *end != '\0') || group <= 1 || group > INT_MAX
+        || pid_t(group) == getpgrp() || pid_t(group) == getpid())
+        return std::nullopt;
+    return pid_t(group);
 }
 
 } // namespace
@@ -403,7 +451,7 @@ bool isRunning(const ProcessIdentity &process)
 }
 
 std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input, StopRequest *stop,
-                              std::string *errorOutput)
+                              std::string *errorOutput, const std::string &groupFile)
 {
     if (argv.empty())
         return std::nullopt;
@@ -436,7 +484,11 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     if (stop && started == 0) {
         stop->onRequest([&] {
             kill(-pid, SIGTERM);
-            forcedEnds().add(pid);
+            forcedEnds().add(pid, true);
+            if (const auto group = namedGroup(groupFile)) {
+                kill(-*group, SIGTERM);
+                forcedEnds().add(*group, false);
+            }
             stopped = true;
         });
     }

@@ -192,8 +192,10 @@ bool makePrivateFolderPath(const std::string &dir)
     for (std::size_t sep = dir.find_first_of("\\/", 1); sep != std::string::npos; sep = dir.find_first_of("\\/", sep + 1))
         CreateDirectoryA(dir.substr(0, sep).c_str(), nullptr);
     CreateDirectoryA(dir.c_str(), nullptr);
+    // A junction or link at the folder's name would lead the files elsewhere.
     const DWORD attributes = GetFileAttributesA(dir.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
+           && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 std::string linkTarget(const std::string &path)
@@ -243,6 +245,11 @@ std::FILE *openRegularFile(const std::string &path)
     if (!stream)
         _close(fd);
     return stream;
+}
+
+std::optional<std::string> accountHomeFolder()
+{
+    return std::nullopt;
 }
 
 std::optional<std::string> environmentVariable(const std::string &name)
@@ -346,7 +353,7 @@ bool isRunning(const ProcessIdentity &process)
 }
 
 std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input, StopRequest *stop,
-                              std::string *errorOutput)
+                              std::string *errorOutput, const std::string &)
 {
     if (argv.empty())
         return std::nullopt;
