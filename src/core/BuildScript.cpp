@@ -218,6 +218,7 @@ BuildScript runScript(const ScriptInputs &inputs, PathRules rules, bool programB
     BuildScript script = emptyScript(inputs.sourcePath, rules);
     script.needsWindow = true;
     const std::string module = ModuleName(inputs.sourcePath, rules);
+    script.windowTitle = module;
     const std::string sourceDir = dirThenSeparator(inputs.sourcePath, rules);
     // Plain ASCII: the console's code page is not ours to know.
     const std::string notBuilt =

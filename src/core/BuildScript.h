@@ -26,6 +26,7 @@ struct BuildScript {
     std::string directory;         // ends with a separator; the script is written here
     std::string currentDirectory;  // the same place, entered as "without separator, then one" (C:\ gives C:\\)
     bool needsWindow = false;      // the run script waits for a key in a console of its own
+    std::string windowTitle;       // that console's title: the program's name
 
     std::string path() const { return directory + fileName; }
     std::string text() const;

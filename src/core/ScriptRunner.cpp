@@ -1,6 +1,7 @@
 // Runs a build script through the command interpreter and waits for it.
 #include "core/ScriptRunner.h"
 
+#include "core/PathRules.h"
 #include "core/ProgramFolders.h"
 
 #include <stdexcept>
@@ -83,7 +84,13 @@ ScriptCommand scriptCommand(const BuildScript &script, PathRules::Kind dialect, 
                 shell.insert(shell.begin(), {*lookup.consoleLauncher, lookup.groupFile, "--"});
                 command.groupFile = lookup.groupFile;
             }
-            shell.insert(shell.begin(), {*window, "-e"});
+            shell.insert(shell.begin(), "-e");
+            // The two terminals of our own choice take a title; another one
+            // named by TERMINAL may not know the option.
+            const std::string name = fileNamePart(*window, PathRules::posix());
+            if ((name == "xterm" || name == "x-terminal-emulator") && !script.windowTitle.empty())
+                shell.insert(shell.begin(), {"-T", script.windowTitle});
+            shell.insert(shell.begin(), *window);
             command.argv = std::move(shell);
             return command;
         }
