@@ -179,3 +179,18 @@ TEST(PaneLineLayoutTest, PlacesAndPositionsAgreeAcrossTheSegmentsOfALongLine)
     EXPECT_EQ(layout.nextPlace(1023, QTextLayout::SkipCharacters), 1024);
     EXPECT_EQ(layout.previousPlace(1024, QTextLayout::SkipCharacters), 1023);
 }
+
+// Rows far below or above the view, as the caret's blink and an input
+// method ask for them in 160 million lines of output.
+TEST(MessagesPaneGeometry, RowsOfHundredsOfMillionsOfLinesStayInRange)
+{
+    const int height = 17;
+    EXPECT_EQ(MessagesPane::rowRect(12, 10, height, 300), QRect(0, 34, 300, height));
+    const QRect below = MessagesPane::rowRect(160'000'000, 0, height, 300);
+    EXPECT_GT(below.top(), 100'000);
+    EXPECT_GT(below.bottom(), below.top());
+    const QRect above = MessagesPane::rowRect(0, 160'000'000, height, 300);
+    EXPECT_LT(above.bottom(), -100'000);
+    EXPECT_GT(above.bottom(), above.top());
+    EXPECT_FALSE(QRect(0, 0, 300, 400).intersects(below) || QRect(0, 0, 300, 400).intersects(above));
+}
