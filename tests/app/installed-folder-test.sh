@@ -12,6 +12,7 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+use_private_user_folders "$work/usuario"
 prefix="$work/mi editor"
 
 # Prints the first visible window of the program other than the main one, waiting up to ten seconds.
