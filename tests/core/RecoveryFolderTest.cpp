@@ -212,3 +212,49 @@ TEST_F(RecoveryFolderTest, FolderAndFilesAreTheUsersAlone)
     EXPECT_EQ(mode(m_folder.path()), 0700u);
 }
 #endif
+
+#ifdef __linux__
+namespace {
+
+// The folder program run in a process-id namespace of its own (and a user
+// namespace, so that no privilege is needed): its standard error, or nullopt
+// where the system allows no such namespace.
+std::optional<std::string> inAnotherPidNamespace(const std::string &command, const std::string &folder)
+{
+    const std::vector<std::string> unshare = {"unshare", "--user", "--map-root-user", "--pid", "--fork", "--mount-proc"};
+    std::vector<std::string> probe = unshare;
+    probe.push_back("true");
+    std::string ignored;
+    if (platform::runAndWait(probe, platform::StandardInput::Null, nullptr, &ignored) != 0)
+        return std::nullopt;
+    std::vector<std::string> run = unshare;
+    run.insert(run.end(), {ZELKATED_RECOVERY_FOLDER_PROGRAM, command, folder});
+    std::string output;
+    EXPECT_EQ(platform::runAndWait(run, platform::StandardInput::Null, nullptr, &output), 0) << output;
+    return output;
+}
+
+} // namespace
+
+// A process of another namespace sees ids that mean other processes here,
+// and the other way round: neither takes the other's copies, ended or not.
+TEST_F(RecoveryFolderTest, CopiesOfAnotherPidNamespaceAreNeverLeftovers)
+{
+    const RecoveryName running{thisRecoveryOwner(), 1};
+    ASSERT_TRUE(m_folder.write(running, {}));
+    const auto theirs = inAnotherPidNamespace("write", m_folder.path());
+    if (!theirs)
+        GTEST_SKIP() << "no process-id namespace may be made here";
+    const auto theirName = parseRecoveryFileName(theirs->substr(0, theirs->find('\n')));
+    ASSERT_TRUE(theirName) << *theirs;
+    EXPECT_NE(theirName->owner.host, running.owner.host);
+    EXPECT_EQ(fileNames().size(), 2u);
+    // Their writer has ended, but only its own namespace may judge it.
+    EXPECT_TRUE(m_folder.leftovers().empty());
+    // Nor does a process there take this running one's copy.
+    EXPECT_EQ(inAnotherPidNamespace("list", m_folder.path()), "leftovers 0\n");
+    const RecoveryName ended{endedProcess(), 2};
+    ASSERT_TRUE(m_folder.write(ended, {}));
+    EXPECT_EQ(m_folder.leftovers(), std::vector<RecoveryName>{ended});
+}
+#endif
