@@ -251,8 +251,12 @@ TEST_F(RecoveryFolderTest, CopiesOfAnotherPidNamespaceAreNeverLeftovers)
     EXPECT_EQ(fileNames().size(), 2u);
     // Their writer has ended, but only its own namespace may judge it.
     EXPECT_TRUE(m_folder.leftovers().empty());
-    // Nor does a process there take this running one's copy.
-    EXPECT_EQ(inAnotherPidNamespace("list", m_folder.path()), "leftovers 0\n");
+    // Nor does a process there take this running one's copy. (A namespace
+    // made after the first has ended may be told from it by nothing, and
+    // judge its copy: its processes have all ended.)
+    const auto listed = inAnotherPidNamespace("list", m_folder.path());
+    ASSERT_TRUE(listed && listed->starts_with("leftovers ")) << listed.value_or("");
+    EXPECT_EQ(listed->find(recoveryFileName(running)), std::string::npos) << *listed;
     const RecoveryName ended{endedProcess(), 2};
     ASSERT_TRUE(m_folder.write(ended, {}));
     EXPECT_EQ(m_folder.leftovers(), std::vector<RecoveryName>{ended});
