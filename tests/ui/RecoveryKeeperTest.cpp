@@ -469,3 +469,60 @@ TEST_F(RecoveryKeeperTest, AFolderOfAnotherUserIsRefusedAndSaidOnce)
     EXPECT_EQ(copies().size(), 1u);
     EXPECT_EQ(modeOf(folder().path()), 0777u);
 }
+
+// A disk with no room left: the copies cannot be written, and the status
+// bar is told so once. The case runs itself again in a mount namespace of
+// its own, over a small memory disk filled up; skipped where no such
+// namespace may be made.
+TEST_F(RecoveryKeeperTest, AFullDiskIsSaidOnce)
+{
+    const char *full = std::getenv("ZELKATED_FULL_DISK");
+    if (!full) {
+        const fs::path disk = m_scratch / "disco";
+        fs::create_directory(disk);
+        QProcess probe;
+        probe.start("unshare", {"--user", "--map-root-user", "--mount", "sh", "-c",
+                                "mount -t tmpfs -o size=256k zelkated \"$1\"", "sh", fromNativePath(disk.string())});
+        if (!probe.waitForFinished(kWaitMs) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            GTEST_SKIP() << "no memory disk may be mounted here";
+        QProcess inside;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ZELKATED_FULL_DISK", fromNativePath(disk.string()));
+        inside.setProcessEnvironment(environment);
+        inside.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        inside.start("unshare", {"--user", "--map-root-user", "--mount", "sh", "-c",
+                                 "mount -t tmpfs -o size=256k zelkated \"$1\" && exec \"$2\" --gtest_filter=\"$3\"",
+                                 "sh", fromNativePath(disk.string()), QCoreApplication::applicationFilePath(),
+                                 "RecoveryKeeperTest.AFullDiskIsSaidOnce"});
+        ASSERT_TRUE(inside.waitForFinished(kWaitMs * 2));
+        const QByteArray output = inside.readAllStandardOutput();
+        EXPECT_EQ(inside.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    platform::setEnvironmentVariable("XDG_STATE_HOME", full);
+    fs::create_directories(folder().path());
+    {
+        std::FILE *filler = std::fopen((fs::path(full) / "relleno").c_str(), "wb");
+        ASSERT_TRUE(filler);
+        const std::string block(4096, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+    }
+    const QString file = source("a.mod", "MODULE A;\nEND A.\n");
+    Session session;
+    QSignalSpy said(&session.keeper, &RecoveryKeeper::problem);
+    DocumentTab *document = session.window.documents()->open(file);
+    ASSERT_TRUE(document);
+    for (int round = 0; round < 3; ++round) {
+        QTest::keyClicks(document->editor(), "(* no cabe *)");
+        QTest::qWait(1300);
+        session.keeper.waitUntilWritten();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return said.size() > 0; }, kWaitMs));
+    QTest::qWait(100);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0][0].toString().toStdString(), "No se pueden escribir las copias de recuperación en " + folder().path());
+    EXPECT_TRUE(copies().empty());
+}
