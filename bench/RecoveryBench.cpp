@@ -46,7 +46,7 @@ int main(int argc, char **argv)
     const fs::path parent = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
     const fs::path scratch = parent / ("zelkated-recovery-bench-" + std::to_string(std::random_device()()));
     const zelkated::RecoveryFolder folder((scratch / "recovery").string());
-    const zelkated::RecoveryName name{zelkated::platform::currentProcess(), 1};
+    const zelkated::RecoveryName name{zelkated::thisRecoveryOwner(), 1};
     const zelkated::RecoveryCopy copy{largeDocument(), "/home/u/grande.mod", "grande.mod", "\r\n"};
 
     std::vector<double> writes;

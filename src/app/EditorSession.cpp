@@ -5,6 +5,7 @@
 #include "app/StartupFiles.h"
 #include "core/RecoveryFolder.h"
 #include "ui/RecoveryKeeper.h"
+#include "ui/StatusBar.h"
 #include "ui/Uacercade.h"
 #include "ui/Uconfig.h"
 #include "ui/Uparam.h"
@@ -24,6 +25,9 @@ void runEditorSession(const QByteArrayList &files, const QDir &startFolder, cons
     // Declared after the window, so it ends first: its last writes finish
     // while the documents still exist.
     RecoveryKeeper recovery(mainWindow->documents(), zelkated::RecoveryFolder(zelkated::recoveryFolderPath()));
+    StatusBar *status = mainWindow->statusPanels();
+    QObject::connect(&recovery, &RecoveryKeeper::problem, status,
+                     [status](const QString &message) { status->setPanelText(3, message); });
     mainWindow->show();
     for (const QString &file : openStartupFiles(*mainWindow, files, startFolder))
         printText(stderr, commandLineUnreadableFile(program, file));

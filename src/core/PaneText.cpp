@@ -145,12 +145,16 @@ std::vector<PaneText::Line> PaneText::replaceLines(std::size_t first, std::size_
         taken.push_back(line(index));
     for (std::size_t index = first + count; index < m_runStarts[lastRun] + m_runs[lastRun].size(); ++index)
         merged.push_back(line(index));
+    // Cut into runs of a bounded size, so that the next edit among them
+    // (a key typed after an undo put back millions of lines) rewrites one.
+    std::vector<Run> pieces;
+    for (std::size_t start = 0; start < merged.size(); start += kRunLines) {
+        const auto begin = merged.begin() + std::ptrdiff_t(start);
+        pieces.push_back(Run{0, {}, std::vector<Line>(begin, begin + std::ptrdiff_t(std::min(kRunLines, merged.size() - start)))});
+    }
     const auto from = m_runs.begin() + std::ptrdiff_t(firstRun);
-    m_runs.erase(from + 1, m_runs.begin() + std::ptrdiff_t(lastRun) + 1);
-    if (merged.empty())
-        m_runs.erase(from);
-    else
-        *from = Run{0, {}, std::move(merged)};
+    const auto after = m_runs.erase(from, m_runs.begin() + std::ptrdiff_t(lastRun) + 1);
+    m_runs.insert(after, std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
     if (m_runs.empty())
         m_runs.push_back(Run{0, {}, std::vector<Line>(1)});
     startsFrom(firstRun);

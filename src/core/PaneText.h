@@ -82,7 +82,9 @@ private:
     // The lines in runs: each capture piece's lines as they were found, or
     // the lines an edit made. Adding a piece moves no line already there,
     // and an edit rewrites only the runs it reaches, into lines of their
-    // own. No run is empty; m_runStarts[i] is the index of run i's first line.
+    // own, at most kRunLines a run. No run is empty; m_runStarts[i] is the
+    // index of run i's first line.
+    static constexpr std::size_t kRunLines = 4096;
     struct Run {
         std::uint32_t piece = 0; // a capture's piece, from 1: its lines are in starts
         PieceLines starts;

@@ -3,6 +3,8 @@
 
 #include "core/Crc32.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 
@@ -10,7 +12,7 @@ namespace zelkated {
 
 namespace {
 
-constexpr std::string_view kHeader = "ZelkatEd recovery copy 1\n";
+constexpr std::string_view kHeader = "ZelkatEd recovery copy 2\n";
 
 void appendField(std::string &out, std::string_view name, std::string_view value)
 {
@@ -71,6 +73,7 @@ std::string recoveryCopyHead(const RecoveryCopy &copy)
     appendField(head, "path", copy.path);
     appendField(head, "caption", copy.caption);
     appendField(head, "break", copy.lineBreak);
+    appendField(head, "time", std::to_string(copy.time));
     // The text is the last field: its bytes follow the head directly.
     head.append("text ").append(std::to_string(copy.bytes.size())).append("\n");
     return head;
@@ -97,8 +100,12 @@ std::optional<RecoveryCopy> decodeRecoveryCopy(std::string_view file)
     auto path = reader.field("path");
     auto caption = reader.field("caption");
     auto lineBreak = reader.field("break");
+    auto time = reader.field("time");
     auto bytes = reader.field("text");
-    if (!path || !caption || !lineBreak || !bytes || (*lineBreak != "\r\n" && *lineBreak != "\n"))
+    if (!path || !caption || !lineBreak || !time || !bytes || (*lineBreak != "\r\n" && *lineBreak != "\n"))
+        return std::nullopt;
+    const auto [timeEnd, timeError] = std::from_chars(time->data(), time->data() + time->size(), copy.time);
+    if (timeError != std::errc() || timeEnd != time->data() + time->size())
         return std::nullopt;
     const std::string_view checked = file.substr(0, file.size() - reader.remaining());
     if (!reader.literal("crc32 " + hex32(crc32(checked)) + "\n") || reader.remaining() != 0)
@@ -108,6 +115,41 @@ std::optional<RecoveryCopy> decodeRecoveryCopy(std::string_view file)
     copy.lineBreak = std::move(*lineBreak);
     copy.bytes = std::move(*bytes);
     return copy;
+}
+
+} // namespace zelkated
+
+namespace zelkated {
+
+bool isTrustedRecoveryPath(std::string_view path, PathRules rules)
+{
+    if (std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        return false;
+    const char separator = rules.separator();
+    std::string_view rest;
+    if (rules.kind == PathRules::Kind::Posix) {
+        if (!path.starts_with('/'))
+            return false;
+        rest = path.substr(1);
+    } else {
+        const bool drive = path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':'
+                           && path[2] == '\\';
+        if (!drive && !path.starts_with("\\\\"))
+            return false;
+        rest = path.substr(drive ? 3 : 2);
+        if (rest.find('/') != std::string_view::npos || rest.find(':') != std::string_view::npos)
+            return false;
+    }
+    // Each step between separators: none empty, none "." or "..".
+    for (;;) {
+        const auto end = rest.find(separator);
+        const std::string_view step = rest.substr(0, end);
+        if (step.empty() || step == "." || step == "..")
+            return false;
+        if (end == std::string_view::npos)
+            return true;
+        rest.remove_prefix(end + 1);
+    }
 }
 
 } // namespace zelkated

@@ -1,6 +1,9 @@
 // One unsaved document as kept on disk for recovery after a crash, and its file format.
 #pragma once
 
+#include "core/PathRules.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +15,7 @@ struct RecoveryCopy {
     std::string path;    // empty for an untitled document
     std::string caption; // the tab's text
     std::string lineBreak = "\r\n"; // "\r\n" or "\n": the document's convention
+    std::int64_t time = 0; // when its text was taken, in seconds since 1970 (UTC); 0 unknown
     bool operator==(const RecoveryCopy &) const = default;
 };
 
@@ -29,5 +33,11 @@ std::string recoveryCopyTail(std::string_view head, std::string_view bytes);
 // nullopt for a damaged file: cut short, grown, changed anywhere, or of
 // another format.
 std::optional<RecoveryCopy> decodeRecoveryCopy(std::string_view file);
+
+// Whether a copy's path may name the file its text goes back to: an
+// absolute path in the rules' normal form (no empty, "." or ".." step, no
+// separator at the end, only the rules' own separator) without control
+// characters. Any other path came from a damaged or planted copy.
+bool isTrustedRecoveryPath(std::string_view path, PathRules rules);
 
 } // namespace zelkated

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <map>
 
 namespace zelkated {
 
@@ -40,19 +42,77 @@ std::optional<std::string_view> stem(std::string_view fileName, std::string_view
     return fileName.substr(0, fileName.size() - suffix.size());
 }
 
+// 64-bit FNV-1a: a short fixed-size name for a longer text.
+std::uint64_t digest(std::string_view text)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char byte : text)
+        hash = (hash ^ byte) * 0x100000001b3ull;
+    return hash;
+}
+
+std::string hex64(std::uint64_t value)
+{
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(value));
+    return digits;
+}
+
+std::optional<std::uint64_t> parseHex64(std::string_view text)
+{
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.size() != 16 || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// The text split at each '-'.
+std::vector<std::string_view> fieldsOf(std::string_view text)
+{
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const auto dash = text.find('-');
+        fields.push_back(text.substr(0, dash));
+        if (dash == std::string_view::npos)
+            return fields;
+        text.remove_prefix(dash + 1);
+    }
+}
+
 std::optional<RecoveryName> parseStem(std::string_view stem)
 {
-    const auto first = stem.find('-');
-    const auto second = stem.find('-', first == std::string_view::npos ? first : first + 1);
-    if (second == std::string_view::npos)
+    const auto fields = fieldsOf(stem);
+    if (fields.size() != 5)
         return std::nullopt;
-    const auto id = parseNumber<long long>(stem.substr(0, first));
-    const auto started = parseNumber<unsigned long long>(stem.substr(first + 1, second - first - 1));
-    const auto document = parseNumber<unsigned long long>(stem.substr(second + 1));
-    if (!id || !started || !document)
+    const auto host = parseHex64(fields[0]);
+    const auto boot = parseHex64(fields[1]);
+    const auto id = parseNumber<long long>(fields[2]);
+    const auto started = parseNumber<unsigned long long>(fields[3]);
+    const auto document = parseNumber<unsigned long long>(fields[4]);
+    if (!host || !boot || !id || !started || !document)
         return std::nullopt;
-    return RecoveryName{{*id, *started}, *document};
+    return RecoveryName{{*host, *boot, {*id, *started}}, *document};
 }
+
+// Whether each owner met has ended, looked up once per owner: thousands of
+// copies of one process cost one look at the system.
+class EndedOwners
+{
+public:
+    explicit EndedOwners(const RecoveryOwner &self) : m_self(self) {}
+    bool operator()(const RecoveryOwner &owner)
+    {
+        const auto [place, added] = m_known.try_emplace(owner, false);
+        if (added)
+            place->second = hasEnded(owner, m_self);
+        return place->second;
+    }
+
+private:
+    RecoveryOwner m_self;
+    std::map<RecoveryOwner, bool> m_known;
+};
 
 } // namespace
 
@@ -82,10 +142,24 @@ std::string recoveryFolderPath()
     return recoveryFolderPath(platform::pathRules(), platform::environmentVariable);
 }
 
+RecoveryOwner thisRecoveryOwner()
+{
+    const platform::SystemIdentity system = platform::currentSystem();
+    return {digest(system.host), digest(system.boot), platform::currentProcess()};
+}
+
+bool hasEnded(const RecoveryOwner &owner, const RecoveryOwner &self)
+{
+    if (owner.host != self.host)
+        return false;
+    return owner.boot != self.boot || !platform::isRunning(owner.process);
+}
+
 std::string recoveryFileName(const RecoveryName &name)
 {
-    return std::to_string(name.process.id) + "-" + std::to_string(name.process.started) + "-"
-           + std::to_string(name.document) + std::string(kSuffix);
+    const RecoveryOwner &owner = name.owner;
+    return hex64(owner.host) + "-" + hex64(owner.boot) + "-" + std::to_string(owner.process.id) + "-"
+           + std::to_string(owner.process.started) + "-" + std::to_string(name.document) + std::string(kSuffix);
 }
 
 std::optional<RecoveryName> parseRecoveryFileName(std::string_view fileName)
@@ -102,6 +176,16 @@ RecoveryFolder::RecoveryFolder(std::string path)
 std::string RecoveryFolder::filePath(const RecoveryName &name) const
 {
     return m_path + platform::pathRules().separator() + recoveryFileName(name);
+}
+
+bool RecoveryFolder::refused() const
+{
+    return !m_path.empty() && platform::isDirectory(m_path) && !platform::keepFolderPrivate(m_path);
+}
+
+bool RecoveryFolder::readable() const
+{
+    return !m_path.empty() && platform::isDirectory(m_path) && platform::keepFolderPrivate(m_path);
 }
 
 bool RecoveryFolder::write(const RecoveryName &name, const RecoveryCopy &copy) const
@@ -133,7 +217,7 @@ std::optional<RecoveryCopy> RecoveryFolder::read(const RecoveryName &name) const
 
 bool RecoveryFolder::claim(const RecoveryName &from, const RecoveryName &to) const
 {
-    return !m_path.empty() && platform::replaceFile(filePath(from), filePath(to)) && platform::syncDirectory(m_path);
+    return !m_path.empty() && platform::replaceFile(filePath(from), filePath(to));
 }
 
 void RecoveryFolder::remove(const RecoveryName &name) const
@@ -143,28 +227,30 @@ void RecoveryFolder::remove(const RecoveryName &name) const
     platform::deleteFile(target + ".tmp");
 }
 
-std::vector<RecoveryName> RecoveryFolder::leftovers() const
+std::vector<RecoveryName> RecoveryFolder::leftovers(const RecoveryOwner &self) const
 {
     std::vector<RecoveryName> names;
-    if (m_path.empty())
+    if (!readable())
         return names;
+    EndedOwners ended(self);
     platform::forEachVisibleFile(m_path, [&](std::string fileName) {
         const auto name = parseRecoveryFileName(fileName);
-        if (name && !platform::isRunning(name->process))
+        if (name && ended(name->owner))
             names.push_back(*name);
     });
     std::sort(names.begin(), names.end());
     return names;
 }
 
-void RecoveryFolder::removeUnfinishedWrites() const
+void RecoveryFolder::removeUnfinishedWrites(const RecoveryOwner &self) const
 {
-    if (m_path.empty())
+    if (!readable())
         return;
+    EndedOwners ended(self);
     platform::forEachVisibleFile(m_path, [&](std::string fileName) {
         const auto name = stem(fileName, kUnfinishedSuffix);
         const auto parsed = name ? parseStem(*name) : std::nullopt;
-        if (parsed && !platform::isRunning(parsed->process))
+        if (parsed && ended(parsed->owner))
             platform::deleteFile(filePath(*parsed) + ".tmp");
     });
 }

@@ -5,6 +5,8 @@
 #include "core/RecoveryCopy.h"
 #include "core/platform/Platform.h"
 
+#include <compare>
+#include <cstdint>
 #include <functional>
 #include <tuple>
 #include <optional>
@@ -25,21 +27,40 @@ std::string recoveryFolderPath(PathRules rules, const EnvironmentLookup &environ
 // The same for this platform and this process's environment.
 std::string recoveryFolderPath();
 
+// The process a copy belongs to, told apart from the processes of other
+// machines and process-id namespaces that share the folder: host and boot
+// are digests of platform::currentSystem()'s.
+struct RecoveryOwner {
+    std::uint64_t host = 0;
+    std::uint64_t boot = 0;
+    platform::ProcessIdentity process;
+    auto operator<=>(const RecoveryOwner &other) const
+    {
+        return std::tie(host, boot, process.id, process.started)
+               <=> std::tie(other.host, other.boot, other.process.id, other.process.started);
+    }
+    bool operator==(const RecoveryOwner &) const = default;
+};
+
+// This process, on this system.
+RecoveryOwner thisRecoveryOwner();
+
+// Whether owner has ended, as far as self can know: only a process of
+// self's own host and namespace can be judged. One of an earlier boot has
+// ended; one of this boot has when the system says it no longer runs.
+bool hasEnded(const RecoveryOwner &owner, const RecoveryOwner &self);
+
 // A copy belongs to one document of one process: the process's identity and
 // the document's number within it make its file name, so that every process
 // keeps its own copies and can tell whether another's writer still runs.
 struct RecoveryName {
-    platform::ProcessIdentity process;
+    RecoveryOwner owner;
     unsigned long long document = 0;
-    auto operator<=>(const RecoveryName &other) const
-    {
-        return std::tie(process.id, process.started, document)
-               <=> std::tie(other.process.id, other.process.started, other.document);
-    }
-    bool operator==(const RecoveryName &) const = default;
+    auto operator<=>(const RecoveryName &other) const = default;
 };
 
-// "<id>-<started>-<document>.recovery"
+// "<host>-<boot>-<id>-<started>-<document>.recovery", host and boot in 16
+// hexadecimal digits each.
 std::string recoveryFileName(const RecoveryName &name);
 std::optional<RecoveryName> parseRecoveryFileName(std::string_view fileName);
 
@@ -61,23 +82,33 @@ public:
     // The bytes of a copy; nullopt when it cannot be read or is damaged.
     std::optional<RecoveryCopy> read(const RecoveryName &name) const;
 
+    // Whether the folder is there but is no folder of this user's alone:
+    // another user's, or one others may enter that cannot be narrowed. Its
+    // files are never read, and nothing is written into it.
+    bool refused() const;
+
     // Moves the copy at from to the name to in one step, so that of two
     // processes taking over the same leftover only one gets it: false when
-    // there is no copy at from (any more).
+    // there is no copy at from (any more). Not flushed: after a crash the
+    // copy is under one name or the other, a leftover either way.
     bool claim(const RecoveryName &from, const RecoveryName &to) const;
 
     // Removes the copy and any half-written file of it.
     void remove(const RecoveryName &name) const;
 
-    // The copies whose process no longer runs, in order of process and
-    // document (the order their documents were opened in).
-    std::vector<RecoveryName> leftovers() const;
+    // The copies whose process has ended (as self judges it), in order of
+    // process and document (the order their documents were opened in).
+    // Empty when the folder is refused.
+    std::vector<RecoveryName> leftovers(const RecoveryOwner &self = thisRecoveryOwner()) const;
 
-    // Removes the half-written files that processes which no longer run left
+    // Removes the half-written files that processes which have ended left
     // behind when they ended in the middle of a write.
-    void removeUnfinishedWrites() const;
+    void removeUnfinishedWrites(const RecoveryOwner &self = thisRecoveryOwner()) const;
 
 private:
+    // There, and this user's alone.
+    bool readable() const;
+
     std::string m_path;
 };
 

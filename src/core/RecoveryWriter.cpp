@@ -1,13 +1,15 @@
 // The recovery copies' writer thread.
 #include "core/RecoveryWriter.h"
 
+#include <chrono>
 #include <exception>
 
 namespace zelkated {
 
-RecoveryWriter::RecoveryWriter(RecoveryFolder folder, platform::ProcessIdentity process)
+RecoveryWriter::RecoveryWriter(RecoveryFolder folder, RecoveryOwner owner, Outcome outcome)
     : m_folder(std::move(folder))
-    , m_process(process)
+    , m_owner(owner)
+    , m_outcome(std::move(outcome))
     , m_thread([this] { run(); })
 {
 }
@@ -79,10 +81,17 @@ void RecoveryWriter::run()
         if (auto *snapshot = std::get_if<Snapshot>(&job)) {
             // A copy that cannot be taken (no memory for it) is skipped: the
             // next change asks again, and the writer must live on.
+            bool written = false;
             try {
-                m_folder.write(name, (*snapshot)());
+                RecoveryCopy copy = (*snapshot)();
+                copy.time = std::chrono::duration_cast<std::chrono::seconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+                written = m_folder.write(name, copy);
             } catch (const std::exception &) {
             }
+            if (m_outcome)
+                m_outcome(written);
         } else {
             m_folder.remove(name);
         }

@@ -20,18 +20,23 @@ public:
     // Taken on the writer's thread: the copy as it is to be written.
     using Snapshot = std::function<RecoveryCopy()>;
 
-    explicit RecoveryWriter(RecoveryFolder folder, platform::ProcessIdentity process = platform::currentProcess());
+    // Told on the writer's thread, after each copy, whether it was written.
+    using Outcome = std::function<void(bool written)>;
+
+    explicit RecoveryWriter(RecoveryFolder folder, RecoveryOwner owner = thisRecoveryOwner(), Outcome outcome = {});
     // Finishes what was asked before, then stops.
     ~RecoveryWriter();
     RecoveryWriter(const RecoveryWriter &) = delete;
     RecoveryWriter &operator=(const RecoveryWriter &) = delete;
 
     // The name the document's copy is written under.
-    RecoveryName nameOf(unsigned long long document) const { return {m_process, document}; }
+    RecoveryName nameOf(unsigned long long document) const { return {m_owner, document}; }
+    const RecoveryOwner &owner() const { return m_owner; }
     const RecoveryFolder &folder() const { return m_folder; }
 
-    // Asks for a copy of the document. A copy asked for earlier and not yet
-    // begun is dropped: only the newest state is worth the disk.
+    // Asks for a copy of the document, its time the moment the snapshot is
+    // taken. A copy asked for earlier and not yet begun is dropped: only the
+    // newest state is worth the disk.
     void store(unsigned long long document, Snapshot snapshot);
     // Removes the document's copy, after any write of it already begun.
     void remove(unsigned long long document);
@@ -48,7 +53,8 @@ private:
     void run();
 
     const RecoveryFolder m_folder;
-    const platform::ProcessIdentity m_process;
+    const RecoveryOwner m_owner;
+    const Outcome m_outcome;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<unsigned long long> m_order; // documents with a job, oldest first

@@ -241,7 +241,15 @@ int MessagesPane::lineAt(const QPoint &point) const
 
 QRect MessagesPane::lineRect(int line) const
 {
-    return QRect(0, (line - firstVisibleLine()) * lineHeight(), viewport()->width(), lineHeight());
+    return rowRect(line, firstVisibleLine(), lineHeight(), viewport()->width());
+}
+
+QRect MessagesPane::rowRect(qint64 line, qint64 firstVisible, int lineHeight, int width)
+{
+    // Far enough to be out of any view, near enough that y + height fits.
+    constexpr qint64 Bound = std::numeric_limits<int>::max() / 4;
+    const qint64 y = std::clamp((line - firstVisible) * qint64(lineHeight), -Bound, Bound);
+    return QRect(0, int(y), width, lineHeight);
 }
 
 int MessagesPane::lineHeight() const

@@ -58,6 +58,10 @@ public:
     int lineAt(const QPoint &point) const;
     // Where a line is drawn in the viewport, across its whole width.
     QRect lineRect(int line) const;
+    // The same for any line count: the distance from the first line shown is
+    // taken in 64 bits, and a row too far above or below to be drawn is
+    // placed just out of sight, at a distance a QRect holds.
+    static QRect rowRect(qint64 line, qint64 firstVisible, int lineHeight, int width);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -98,6 +98,8 @@ int PaneLineLayout::columnAt(qreal x) const
 
 int PaneLineLayout::nextPlace(int column, QTextLayout::CursorMode mode) const
 {
+    if (mode == QTextLayout::SkipCharacters)
+        return characterBoundary(column, 1);
     const std::size_t index = segmentOfColumn(column);
     const Segment &segment = m_segments[index];
     return segment.start + laidOut(index).nextCursorPosition(column - segment.start, mode);
@@ -105,11 +107,69 @@ int PaneLineLayout::nextPlace(int column, QTextLayout::CursorMode mode) const
 
 int PaneLineLayout::previousPlace(int column, QTextLayout::CursorMode mode) const
 {
+    if (mode == QTextLayout::SkipCharacters)
+        return characterBoundary(column, -1);
     std::size_t index = segmentOfColumn(column);
     if (index > 0 && column == m_segments[index].start)
         --index;
     const Segment &segment = m_segments[index];
     return segment.start + laidOut(index).previousCursorPosition(column - segment.start, mode);
+}
+
+// Whether the code point at column goes with the one before it into one
+// character on screen: a mark, a variation selector, a skin tone, a zero
+// width joiner or what one joins.
+bool PaneLineLayout::joinsPrevious(qsizetype column) const
+{
+    const char32_t code = codePointAt(column);
+    if (column > 0 && codePointBefore(column) == 0x200D)
+        return true;
+    const QChar::Category category = QChar::category(code);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+           || category == QChar::Mark_Enclosing || code == 0x200D || (code >= 0xFE00 && code <= 0xFE0F)
+           || (code >= 0x1F3FB && code <= 0x1F3FF);
+}
+
+char32_t PaneLineLayout::codePointAt(qsizetype column) const
+{
+    const QChar c = m_text[column];
+    if (c.isHighSurrogate() && column + 1 < m_text.size() && m_text[column + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, m_text[column + 1]);
+    return c.unicode();
+}
+
+char32_t PaneLineLayout::codePointBefore(qsizetype column) const
+{
+    return codePointAt(column - codeUnitsBefore(column));
+}
+
+int PaneLineLayout::codeUnitsBefore(qsizetype column) const
+{
+    return column >= 2 && m_text[column - 1].isLowSurrogate() && m_text[column - 2].isHighSurrogate() ? 2 : 1;
+}
+
+// The layout's own cursor steps stop inside a surrogate pair after some
+// scripts (and so does the toolkit's grapheme finder): characters are
+// stepped over here, code point by code point, never splitting a pair and
+// keeping a letter with what joins it.
+int PaneLineLayout::characterBoundary(int column, int direction) const
+{
+    const qsizetype length = m_text.size();
+    qsizetype at = std::clamp<qsizetype>(column, 0, length);
+    if (direction > 0) {
+        if (at >= length)
+            return int(length);
+        at += codePointAt(at) > 0xFFFF ? 2 : 1;
+        while (at < length && joinsPrevious(at))
+            at += codePointAt(at) > 0xFFFF ? 2 : 1;
+        return int(at);
+    }
+    if (at <= 0)
+        return 0;
+    at -= codeUnitsBefore(at);
+    while (at > 0 && joinsPrevious(at))
+        at -= codeUnitsBefore(at);
+    return int(at);
 }
 
 void PaneLineLayout::draw(QPainter *painter, QPointF origin, const QList<QTextLayout::FormatRange> &formats,

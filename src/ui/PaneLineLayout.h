@@ -27,7 +27,8 @@ public:
     qreal width() const { return m_width; }
     qreal xOf(int column) const;
     int columnAt(qreal x) const;
-    // The place one character or word away, within the line.
+    // The place one character (a grapheme cluster: a letter with its marks,
+    // a surrogate pair) or word away, within the line.
     int nextPlace(int column, QTextLayout::CursorMode mode) const;
     int previousPlace(int column, QTextLayout::CursorMode mode) const;
 
@@ -55,6 +56,12 @@ private:
         return std::size_t(std::max<std::ptrdiff_t>(0, after - m_segments.begin() - 1));
     }
     int segmentEnd(std::size_t index) const;
+    // The nearest grapheme cluster boundary after (direction 1) or before (-1) column.
+    int characterBoundary(int column, int direction) const;
+    bool joinsPrevious(qsizetype column) const;
+    char32_t codePointAt(qsizetype column) const;
+    char32_t codePointBefore(qsizetype column) const;
+    int codeUnitsBefore(qsizetype column) const;
     QTextLayout &laidOut(std::size_t index) const;
 
     QString m_text;

@@ -7,6 +7,8 @@
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -24,12 +26,37 @@ std::string lineBreakOf(LineBreak lineBreak)
     return std::string(lineBreakBytes(lineBreak));
 }
 
+std::int64_t secondsNow()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+// 9990 as "9.990".
+QString grouped(std::size_t number)
+{
+    QString digits = QString::number(number);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u'.');
+    return digits;
+}
+
+QString shownTime(std::int64_t time)
+{
+    if (time <= 0)
+        return QStringLiteral("(hora desconocida)");
+    return QDateTime::fromSecsSinceEpoch(time).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
 } // namespace
 
 RecoveryKeeper::RecoveryKeeper(DocumentSet *documents, RecoveryFolder folder, QObject *parent)
     : QObject(parent)
     , m_documents(documents)
-    , m_writer(std::move(folder))
+    , m_writer(std::move(folder), thisRecoveryOwner(),
+               [this](bool done) {
+                   QMetaObject::invokeMethod(this, [this, done] { written(done); }, Qt::QueuedConnection);
+               })
+    , m_restoreTimer(new QTimer(this))
 {
     for (DocumentTab *document : documents->documents())
         watch(document);
@@ -38,6 +65,8 @@ RecoveryKeeper::RecoveryKeeper(DocumentSet *documents, RecoveryFolder folder, QO
     connect(documents, &DocumentSet::saved, this, &RecoveryKeeper::copyNow);
     connect(documents, &DocumentSet::renamed, this, [this](DocumentTab *document) { copyNow(document); });
     connect(documents, &DocumentSet::closing, this, &RecoveryKeeper::forget);
+    m_restoreTimer->setSingleShot(true);
+    connect(m_restoreTimer, &QTimer::timeout, this, &RecoveryKeeper::restoreNext);
 }
 
 RecoveryKeeper::~RecoveryKeeper() = default;
@@ -92,10 +121,32 @@ void RecoveryKeeper::forget(DocumentTab *document)
     m_writer.remove(found->second.number);
     delete found->second.timer;
     m_watched.erase(found);
+    m_openBefore.removeIf([document](const auto &entry) { return entry.value() == document; });
+}
+
+void RecoveryKeeper::sayOnce(bool &said, const QString &message)
+{
+    if (said)
+        return;
+    said = true;
+    emit problem(message);
+}
+
+void RecoveryKeeper::written(bool written)
+{
+    if (written)
+        return;
+    const QString folder = fromNativePath(m_writer.folder().path());
+    if (m_writer.folder().refused())
+        sayOnce(m_saidRefused, "La carpeta de recuperación " + folder + " no es solo del usuario: no se guardan copias");
+    else
+        sayOnce(m_saidUnwritten, "No se pueden escribir las copias de recuperación en " + folder);
 }
 
 void RecoveryKeeper::endSession()
 {
+    m_restoreTimer->stop();
+    m_pending.clear();
     for (auto &[document, watched] : m_watched)
         watched.timer->stop();
     m_writer.removeAll();
@@ -110,11 +161,18 @@ void RecoveryKeeper::waitUntilWritten()
 void RecoveryKeeper::offerLeftovers(QWidget *parent)
 {
     const RecoveryFolder &folder = m_writer.folder();
-    folder.removeUnfinishedWrites();
-    std::vector<RecoveryCopy> copies;
-    std::vector<unsigned long long> numbers;
-    for (const RecoveryName &name : folder.leftovers()) {
-        auto copy = folder.read(name);
+    if (folder.refused()) {
+        written(false);
+        return;
+    }
+    folder.removeUnfinishedWrites(m_writer.owner());
+    std::vector<Leftover> recent;
+    std::vector<Leftover> old;
+    const std::int64_t oldBefore = secondsNow() - kOldSeconds;
+    for (const RecoveryName &name : folder.leftovers(m_writer.owner())) {
+        // Read whole to be checked, but only what the question shows is
+        // kept: the text is read again when it is restored.
+        const auto copy = folder.read(name);
         if (!copy) {
             std::fprintf(stderr, "ZelkatEd: copia de recuperación dañada, se conserva sin abrir: %s\n",
                          folder.filePath(name).c_str());
@@ -124,46 +182,102 @@ void RecoveryKeeper::offerLeftovers(QWidget *parent)
         const unsigned long long number = m_nextNumber++;
         if (!folder.claim(name, m_writer.nameOf(number)))
             continue;
-        copies.push_back(std::move(*copy));
-        numbers.push_back(number);
+        const bool trusted = isTrustedRecoveryPath(copy->path, platform::pathRules());
+        Leftover leftover{number, trusted ? fromNativePath(copy->path) : QString(), copy->time};
+        // A copy of unknown time may be recent: it is offered for recovery.
+        (copy->time > 0 && copy->time < oldBefore ? old : recent).push_back(std::move(leftover));
     }
-    if (copies.empty())
+    if (!recent.empty()) {
+        const Answer answer = ask(parent, "RecoveryQuestion", "Se encontraron cambios sin guardar de una sesión anterior:",
+                                  recent, "¿Recuperarlos?");
+        for (const Leftover &leftover : recent) {
+            if (answer == Answer::Yes)
+                m_pending.push_back(leftover.number);
+            else if (answer == Answer::No)
+                folder.remove(m_writer.nameOf(leftover.number));
+        }
+    }
+    if (!old.empty()) {
+        const Answer answer = ask(parent, "OldRecoveryQuestion",
+                                  "Se encontraron copias de recuperación de hace más de un mes:", old, "¿Borrarlas?");
+        if (answer == Answer::Yes) {
+            for (const Leftover &leftover : old)
+                folder.remove(m_writer.nameOf(leftover.number));
+        }
+    }
+    if (m_pending.empty())
         return;
-    const Answer answer = ask(parent, copies);
-    for (std::size_t i = 0; i < copies.size(); ++i) {
-        if (answer == Answer::Recover)
-            restore(copies[i], numbers[i]);
-        else if (answer == Answer::Discard)
-            folder.remove(m_writer.nameOf(numbers[i]));
+    for (DocumentTab *document : m_documents->documents()) {
+        const QString canonical = QFileInfo(document->path()).canonicalFilePath();
+        if (!document->isUntitled() && !canonical.isEmpty())
+            m_openBefore.insert(canonical, document);
     }
+    restoreNext();
 }
 
-void RecoveryKeeper::restore(const RecoveryCopy &copy, unsigned long long number)
+// One document a turn: the window repaints and takes input between them,
+// however many there are.
+void RecoveryKeeper::restoreNext()
 {
-    m_restoring = number;
-    DocumentTab *document = m_documents->create();
-    m_restoring = 0;
+    if (m_pending.empty())
+        return;
+    const unsigned long long number = m_pending.front();
+    m_pending.pop_front();
+    const RecoveryFolder &folder = m_writer.folder();
+    if (auto copy = folder.read(m_writer.nameOf(number)))
+        restore(std::move(*copy), number);
+    else
+        std::fprintf(stderr, "ZelkatEd: copia de recuperación ilegible, se conserva sin abrir: %s\n",
+                     folder.filePath(m_writer.nameOf(number)).c_str());
+    if (!m_pending.empty())
+        m_restoreTimer->start(0);
+    else
+        m_openBefore.clear();
+}
+
+void RecoveryKeeper::restore(RecoveryCopy copy, unsigned long long number)
+{
+    if (!isTrustedRecoveryPath(copy.path, platform::pathRules()))
+        copy.path.clear();
+    const QString path = fromNativePath(copy.path);
+    // A file open already (named on the command line, say) takes its text
+    // back into its own tab, whose copy replaces this one.
+    DocumentTab *document = copy.path.empty() ? nullptr : m_openBefore.value(QFileInfo(path).canonicalFilePath());
+    if (document && !document->editor()->isModified())
+        m_writer.folder().remove(m_writer.nameOf(number));
+    else {
+        m_restoring = number;
+        document = m_documents->create();
+        m_restoring = 0;
+    }
     DocumentEditor *editor = document->editor();
     editor->setDocumentBytes(copy.bytes);
     editor->setLineBreak(copy.lineBreak == "\n" ? LineBreak::Lf : LineBreak::CrLf);
     editor->setModified(true);
     // Either way the copy is written again at once under this process's
     // name: it is the document's copy from now on.
-    if (copy.path.empty())
+    if (copy.path.empty() || !document->isUntitled())
         copyNow(document);
     else
-        m_documents->rename(document, fromNativePath(copy.path));
+        m_documents->rename(document, path);
 }
 
-RecoveryKeeper::Answer RecoveryKeeper::ask(QWidget *parent, const std::vector<RecoveryCopy> &copies)
+RecoveryKeeper::Answer RecoveryKeeper::ask(QWidget *parent, const QString &objectName, const QString &opening,
+                                           const std::vector<Leftover> &copies, const QString &closing)
 {
+    // A screenful at most, however many there are.
     QString list;
-    for (const RecoveryCopy &copy : copies)
-        list += "\n" + (copy.path.empty() ? QStringLiteral("(sin título)") : fromNativePath(copy.path));
-    QMessageBox box(QMessageBox::Question, "Atención...",
-                    "Se encontraron cambios sin guardar de una sesión anterior:\n" + list + "\n\n¿Recuperarlos?",
+    const std::size_t listed = std::min(copies.size(), std::size_t(kListed));
+    for (std::size_t i = 0; i < listed; ++i) {
+        const Leftover &copy = copies[i];
+        list += "\n" + shownTime(copy.time) + "   "
+                + (copy.shownPath.isEmpty() ? QStringLiteral("(sin título)") : copy.shownPath);
+    }
+    if (copies.size() > listed)
+        list += "\ny " + grouped(copies.size() - listed) + " más";
+    QMessageBox box(QMessageBox::Question, "Atención...", opening + "\n" + list + "\n\n" + closing,
                     QMessageBox::Yes | QMessageBox::No, parent);
-    box.setObjectName("RecoveryQuestion");
+    box.setObjectName(objectName);
     box.setTextFormat(Qt::PlainText);
     // Escape and the close box would press No, and lose the copies: they
     // leave them for the next start instead.
@@ -172,6 +286,6 @@ RecoveryKeeper::Answer RecoveryKeeper::ask(QWidget *parent, const std::vector<Re
     box.setEscapeButton(later);
     box.exec();
     if (box.clickedButton() == box.button(QMessageBox::Yes))
-        return Answer::Recover;
-    return box.clickedButton() == box.button(QMessageBox::No) ? Answer::Discard : Answer::Later;
+        return Answer::Yes;
+    return box.clickedButton() == box.button(QMessageBox::No) ? Answer::No : Answer::Later;
 }

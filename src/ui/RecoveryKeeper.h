@@ -5,9 +5,11 @@
 #include "core/RecoverySchedule.h"
 #include "core/RecoveryWriter.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <map>
 
 class DocumentSet;
@@ -24,16 +26,28 @@ class RecoveryKeeper : public QObject
 {
     Q_OBJECT
 public:
+    // Leftovers older than this are offered for deletion, not restored.
+    static constexpr std::int64_t kOldSeconds = 30 * 24 * 3600;
+    // The most copies a question names one by one.
+    static constexpr int kListed = 12;
+
     RecoveryKeeper(DocumentSet *documents, zelkated::RecoveryFolder folder, QObject *parent = nullptr);
     // Finishes the writes begun; removes nothing (see endSession()).
     ~RecoveryKeeper() override;
 
     // The copies that ended processes left: each readable one is taken over
-    // by this process and they are offered in one question; Yes opens each as
-    // the modified document it was, No removes them, closing the question
-    // leaves them for the next start. A damaged copy is reported on standard
-    // error and left where it is; a running process's copies are not touched.
+    // by this process and they are offered in one question, each with its
+    // time; Yes opens each as the modified document it was, one at a time
+    // while the window goes on, No removes them, closing the question leaves
+    // them for the next start. Copies older than a month are offered for
+    // deletion in a second question instead. A damaged copy is reported on
+    // standard error and left where it is; a running process's copies are
+    // not touched, nor are those of processes of other machines or
+    // namespaces. A folder that is not the user's alone is never read.
     void offerLeftovers(QWidget *parent);
+
+    // Whether documents offered are still being opened.
+    bool isRestoring() const { return !m_pending.empty(); }
 
     // The program ends normally: every copy of this process is removed.
     void endSession();
@@ -41,20 +55,34 @@ public:
     // Returns once every copy asked for so far is on disk (or removed).
     void waitUntilWritten();
 
+signals:
+    // A problem with the copies the user should know of, said once each.
+    void problem(const QString &message);
+
 private:
     struct Watched {
         unsigned long long number = 0;
         zelkated::RecoverySchedule schedule;
         QTimer *timer = nullptr;
     };
+    // A leftover taken over, as the question shows it.
+    struct Leftover {
+        unsigned long long number = 0;
+        QString shownPath; // empty for an untitled document or an untrusted path
+        std::int64_t time = 0;
+    };
 
     void watch(DocumentTab *document);
     void changed(DocumentTab *document);
     void copyNow(DocumentTab *document);
     void forget(DocumentTab *document);
-    enum class Answer { Recover, Discard, Later };
-    Answer ask(QWidget *parent, const std::vector<zelkated::RecoveryCopy> &copies);
-    void restore(const zelkated::RecoveryCopy &copy, unsigned long long number);
+    void written(bool written);
+    void sayOnce(bool &said, const QString &message);
+    enum class Answer { Yes, No, Later };
+    Answer ask(QWidget *parent, const QString &objectName, const QString &opening, const std::vector<Leftover> &copies,
+               const QString &closing);
+    void restoreNext();
+    void restore(zelkated::RecoveryCopy copy, unsigned long long number);
 
     DocumentSet *m_documents;
     zelkated::RecoveryWriter m_writer;
@@ -63,4 +91,12 @@ private:
     // The number the next opened document takes instead of a new one: a
     // restored document keeps the copy it came from.
     unsigned long long m_restoring = 0;
+    // Copies to open, one per turn of the event loop, and the documents
+    // that were open before by their canonical path: a copy of one of them
+    // goes back into its tab.
+    std::deque<unsigned long long> m_pending;
+    QTimer *m_restoreTimer = nullptr;
+    QHash<QString, DocumentTab *> m_openBefore;
+    bool m_saidRefused = false;
+    bool m_saidUnwritten = false;
 };

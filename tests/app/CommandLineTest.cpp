@@ -6,6 +6,8 @@
 #include "ui/DocumentTab.h"
 #include "ui/MainWindowFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -144,8 +146,15 @@ protected:
         } else {
             environment.insert("QT_QPA_PLATFORM", platform);
         }
-        // Its recovery copies go to the case's folder, never the user's own.
-        environment.insert("XDG_STATE_HOME", folder.path() + "/state");
+        // Its per-user folders are the case's own, never the user's: another
+        // run's recovery copies would be offered there, or taken.
+        for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                                     "XDG_RUNTIME_DIR"}) {
+            const QString place = folder.path() + "/usuario/" + QString::fromLatin1(variable);
+            QDir().mkpath(place);
+            QFile::setPermissions(place, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            environment.insert(variable, place);
+        }
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(folder.path());
         process.start(ZELKATED_EXECUTABLE, arguments);

@@ -12,8 +12,7 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Recovery copies of this run stay in it: none is left for the user's next start, none is met from theirs.
-export XDG_STATE_HOME="$work/state"
+use_private_user_folders "$work/usuario"
 prefix="$work/mi editor"
 
 # Prints the first visible window of the program other than the main one, waiting up to ten seconds.

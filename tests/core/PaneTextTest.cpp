@@ -101,3 +101,27 @@ TEST(PaneText, ReplacedLinesComeBackAsTheyWere)
     text.replaceLines(0, 1, std::move(all));
     EXPECT_EQ(linesOf(text), before);
 }
+
+// Every line taken away and put back, then edits that reach across the
+// runs the lines were put back in.
+TEST(PaneText, LinesPutBackInBulkEditLineByLine)
+{
+    PaneText text;
+    std::string capture;
+    for (int i = 0; i < 10000; ++i)
+        capture += "L" + std::to_string(i) + "\n";
+    appendPiece(text, capture);
+    const Lines whole = linesOf(text);
+    auto taken = text.replaceLines(0, text.size(), {text.storeUtf8("")});
+    EXPECT_EQ(text.lineCount(), 0u);
+    taken = text.replaceLines(0, 1, std::move(taken));
+    EXPECT_EQ(linesOf(text), whole);
+    Lines expected = whole;
+    for (const std::size_t first : {std::size_t(4095), std::size_t(0), std::size_t(8190), std::size_t(9995)}) {
+        const auto put = text.storeUtf8("e" + std::to_string(first));
+        text.replaceLines(first, 2, {put});
+        expected.erase(expected.begin() + std::ptrdiff_t(first), expected.begin() + std::ptrdiff_t(first) + 2);
+        expected.insert(expected.begin() + std::ptrdiff_t(first), "e" + std::to_string(first));
+        ASSERT_EQ(linesOf(text), expected) << first;
+    }
+}

@@ -17,12 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A process that ran under this one's id before it: the id alone cannot tell them apart.
-platform::ProcessIdentity endedProcess()
+// A process of this system that ran under this one's id before it: the id alone cannot tell them apart.
+RecoveryOwner endedProcess()
 {
-    auto process = platform::currentProcess();
-    process.started += 1;
-    return process;
+    auto owner = thisRecoveryOwner();
+    owner.process.started += 1;
+    return owner;
 }
 
 class RecoveryFolderTest : public ::testing::Test
@@ -75,20 +75,23 @@ TEST(RecoveryFolderPath, FromTheEnvironment)
     }
 }
 
-TEST(RecoveryFileName, NamesProcessAndDocument)
+TEST(RecoveryFileName, NamesHostBootProcessAndDocument)
 {
-    const RecoveryName name{{4321, 987654321}, 12};
-    EXPECT_EQ(recoveryFileName(name), "4321-987654321-12.recovery");
-    EXPECT_EQ(parseRecoveryFileName("4321-987654321-12.recovery"), name);
-    for (const char *other : {"4321-987654321-12.recovery.tmp", "4321-987654321.recovery", "4321-9-1-2.recovery",
-                              "-4321-9-12.recovery", "a-9-12.recovery", "4321--12.recovery", "4321-9-12",
-                              "4321-9-+12.recovery", ".recovery"})
+    const RecoveryName name{{0x0123456789abcdefull, 0xfedcba9876543210ull, {4321, 987654321}}, 12};
+    const std::string text = "0123456789abcdef-fedcba9876543210-4321-987654321-12.recovery";
+    EXPECT_EQ(recoveryFileName(name), text);
+    EXPECT_EQ(parseRecoveryFileName(text), name);
+    const std::string host = "0123456789abcdef-fedcba9876543210-";
+    for (const std::string &other : std::vector<std::string>{text + ".tmp", "4321-987654321-12.recovery", host + "4321-987654321.recovery", host + "4321-9-1-2.recovery",
+          host + "-4321-9-12.recovery", host + "a-9-12.recovery", host + "4321--12.recovery", host + "4321-9-12",
+          host + "4321-9-+12.recovery", "0123456789abcde-fedcba9876543210-4321-9-12.recovery",
+          "0123456789abcdeg-fedcba9876543210-4321-9-12.recovery", ".recovery"})
         EXPECT_FALSE(parseRecoveryFileName(other)) << other;
 }
 
 TEST_F(RecoveryFolderTest, WritesReadsReplacesAndRemoves)
 {
-    const RecoveryName name{platform::currentProcess(), 1};
+    const RecoveryName name{thisRecoveryOwner(), 1};
     const RecoveryCopy first{"MODULE A;\r\n", "", "", "\r\n"};
     const RecoveryCopy second{"MODULE B;\n", "/src/b.mod", "b.mod", "\n"};
     ASSERT_TRUE(m_folder.write(name, first));
@@ -115,20 +118,37 @@ TEST_F(RecoveryFolderTest, ADamagedCopyReadsAsNothingAndIsKept)
 TEST_F(RecoveryFolderTest, LeftoversAreTheEndedProcessesCopiesInOrder)
 {
     const auto ended = endedProcess();
-    const auto running = platform::currentProcess();
+    const auto running = thisRecoveryOwner();
     // Written out of order: document 10 sorts after 9 by number, not by name.
+    RecoveryOwner first = ended;
+    first.process.started = 1;
     for (const RecoveryName name : {RecoveryName{ended, 10}, RecoveryName{running, 1}, RecoveryName{ended, 9},
-                                    RecoveryName{{ended.id, 1}, 3}})
+                                    RecoveryName{first, 3}})
         ASSERT_TRUE(m_folder.write(name, {}));
     writeFileBytes(m_folder.path() + "/notes.txt", "not a copy");
-    EXPECT_EQ(m_folder.leftovers(), (std::vector<RecoveryName>{{{ended.id, 1}, 3}, {ended, 9}, {ended, 10}}));
+    EXPECT_EQ(m_folder.leftovers(), (std::vector<RecoveryName>{{first, 3}, {ended, 9}, {ended, 10}}));
+}
+
+// Process ids count within one machine and namespace: another's copies are
+// never judged, whatever its id; a process of an earlier boot has ended,
+// whatever runs under its id now.
+TEST_F(RecoveryFolderTest, OnlyThisHostsCopiesAreJudged)
+{
+    RecoveryOwner elsewhere = endedProcess();
+    elsewhere.host += 1;
+    RecoveryOwner earlierBoot = thisRecoveryOwner();
+    earlierBoot.boot += 1;
+    for (const RecoveryName name : {RecoveryName{elsewhere, 1}, RecoveryName{earlierBoot, 1}})
+        ASSERT_TRUE(m_folder.write(name, {}));
+    EXPECT_EQ(m_folder.leftovers(), (std::vector<RecoveryName>{{earlierBoot, 1}}));
+    EXPECT_EQ(thisRecoveryOwner(), thisRecoveryOwner());
 }
 
 TEST_F(RecoveryFolderTest, ALeftoverIsClaimedOnce)
 {
     const RecoveryName left{endedProcess(), 4};
-    const RecoveryName mine{platform::currentProcess(), 1};
-    const RecoveryName other{platform::currentProcess(), 2};
+    const RecoveryName mine{thisRecoveryOwner(), 1};
+    const RecoveryName other{thisRecoveryOwner(), 2};
     const RecoveryCopy copy{"MODULE A;\r\n", "/a.mod", "a.mod", "\r\n"};
     ASSERT_TRUE(m_folder.write(left, copy));
     EXPECT_TRUE(m_folder.claim(left, mine));
@@ -141,7 +161,7 @@ TEST_F(RecoveryFolderTest, ALeftoverIsClaimedOnce)
 TEST_F(RecoveryFolderTest, UnfinishedWritesOfEndedProcessesAreRemoved)
 {
     const RecoveryName ended{endedProcess(), 1};
-    const RecoveryName running{platform::currentProcess(), 1};
+    const RecoveryName running{thisRecoveryOwner(), 1};
     ASSERT_TRUE(m_folder.write(running, {}));
     writeFileBytes(m_folder.filePath(ended) + ".tmp", "half");
     writeFileBytes(m_folder.filePath(running) + ".tmp", "half");
@@ -151,7 +171,7 @@ TEST_F(RecoveryFolderTest, UnfinishedWritesOfEndedProcessesAreRemoved)
 
 TEST_F(RecoveryFolderTest, NoFolderKeepsNothing)
 {
-    const RecoveryName name{platform::currentProcess(), 1};
+    const RecoveryName name{thisRecoveryOwner(), 1};
     EXPECT_FALSE(RecoveryFolder("").write(name, {}));
     EXPECT_TRUE(RecoveryFolder("").leftovers().empty());
     // A file where a folder should be.
@@ -164,7 +184,7 @@ TEST(ProcessIdentity, TellsARunningProcessFromAnEndedOne)
     const auto self = platform::currentProcess();
     EXPECT_TRUE(platform::isRunning(self));
     EXPECT_TRUE(platform::isRunning({self.id, 0}));
-    EXPECT_FALSE(platform::isRunning(endedProcess()));
+    EXPECT_FALSE(platform::isRunning(endedProcess().process));
     EXPECT_FALSE(platform::isRunning({0, 0}));
     EXPECT_FALSE(platform::isRunning({-1, 0}));
 }
@@ -174,7 +194,7 @@ TEST_F(RecoveryFolderTest, FolderAndFilesAreTheUsersAlone)
 {
     // Even a umask that lets everyone read new files.
     const mode_t umaskBefore = umask(0);
-    const RecoveryName name{platform::currentProcess(), 1};
+    const RecoveryName name{thisRecoveryOwner(), 1};
     const bool written = m_folder.write(name, {"secret", "", "", "\n"});
     umask(umaskBefore);
     ASSERT_TRUE(written);
@@ -190,5 +210,55 @@ TEST_F(RecoveryFolderTest, FolderAndFilesAreTheUsersAlone)
     chmod(m_folder.path().c_str(), 0755);
     ASSERT_TRUE(m_folder.write(name, {}));
     EXPECT_EQ(mode(m_folder.path()), 0700u);
+}
+#endif
+
+#ifdef __linux__
+namespace {
+
+// The folder program run in a process-id namespace of its own (and a user
+// namespace, so that no privilege is needed): its standard error, or nullopt
+// where the system allows no such namespace.
+std::optional<std::string> inAnotherPidNamespace(const std::string &command, const std::string &folder)
+{
+    const std::vector<std::string> unshare = {"unshare", "--user", "--map-root-user", "--pid", "--fork", "--mount-proc"};
+    std::vector<std::string> probe = unshare;
+    probe.push_back("true");
+    std::string ignored;
+    if (platform::runAndWait(probe, platform::StandardInput::Null, nullptr, &ignored) != 0)
+        return std::nullopt;
+    std::vector<std::string> run = unshare;
+    run.insert(run.end(), {ZELKATED_RECOVERY_FOLDER_PROGRAM, command, folder});
+    std::string output;
+    EXPECT_EQ(platform::runAndWait(run, platform::StandardInput::Null, nullptr, &output), 0) << output;
+    return output;
+}
+
+} // namespace
+
+// A process of another namespace sees ids that mean other processes here,
+// and the other way round: neither takes the other's copies, ended or not.
+TEST_F(RecoveryFolderTest, CopiesOfAnotherPidNamespaceAreNeverLeftovers)
+{
+    const RecoveryName running{thisRecoveryOwner(), 1};
+    ASSERT_TRUE(m_folder.write(running, {}));
+    const auto theirs = inAnotherPidNamespace("write", m_folder.path());
+    if (!theirs)
+        GTEST_SKIP() << "no process-id namespace may be made here";
+    const auto theirName = parseRecoveryFileName(theirs->substr(0, theirs->find('\n')));
+    ASSERT_TRUE(theirName) << *theirs;
+    EXPECT_NE(theirName->owner.host, running.owner.host);
+    EXPECT_EQ(fileNames().size(), 2u);
+    // Their writer has ended, but only its own namespace may judge it.
+    EXPECT_TRUE(m_folder.leftovers().empty());
+    // Nor does a process there take this running one's copy. (A namespace
+    // made after the first has ended may be told from it by nothing, and
+    // judge its copy: its processes have all ended.)
+    const auto listed = inAnotherPidNamespace("list", m_folder.path());
+    ASSERT_TRUE(listed && listed->starts_with("leftovers ")) << listed.value_or("");
+    EXPECT_EQ(listed->find(recoveryFileName(running)), std::string::npos) << *listed;
+    const RecoveryName ended{endedProcess(), 2};
+    ASSERT_TRUE(m_folder.write(ended, {}));
+    EXPECT_EQ(m_folder.leftovers(), std::vector<RecoveryName>{ended});
 }
 #endif

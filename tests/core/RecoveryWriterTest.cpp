@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <stdexcept>
@@ -22,6 +23,20 @@ RecoveryCopy copyOf(std::string bytes)
     return {std::move(bytes), "", "", "\r\n"};
 }
 
+// A copy read back, its time (which must be the moment it was taken, give or
+// take a minute) left out.
+std::optional<RecoveryCopy> withoutTime(std::optional<RecoveryCopy> copy)
+{
+    if (copy) {
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        EXPECT_LE(std::abs(copy->time - now), 60) << copy->time;
+        copy->time = 0;
+    }
+    return copy;
+}
+
 class RecoveryWriterTest : public ::testing::Test
 {
 protected:
@@ -32,7 +47,7 @@ protected:
 
     std::optional<RecoveryCopy> onDisk(unsigned long long document)
     {
-        return m_writer.folder().read(m_writer.nameOf(document));
+        return withoutTime(m_writer.folder().read(m_writer.nameOf(document)));
     }
 
     // Holds the writer's thread inside a snapshot of document 99 until the returned promise is kept.
@@ -123,7 +138,7 @@ TEST(RecoveryWriter, EndingFinishesWhatWasAsked)
         RecoveryWriter writer(folder);
         writer.store(1, [] { return copyOf("last words"); });
     }
-    EXPECT_EQ(folder.read({platform::currentProcess(), 1}), copyOf("last words"));
+    EXPECT_EQ(withoutTime(folder.read({thisRecoveryOwner(), 1})), copyOf("last words"));
     fs::remove_all(scratch);
 }
 

@@ -15,6 +15,17 @@ require_tools() {
     done
 }
 
+# The program's per-user folders (settings, recovery copies, caches, the
+# scripts' folder) made private to this run, under the folder $1: never the
+# user's own, where another run's recovery copies would be offered or taken.
+use_private_user_folders() {
+    mkdir -p "$1/home" "$1/config" "$1/state" "$1/cache" "$1/data" "$1/runtime" || fail "cannot make the user folders"
+    chmod 700 "$1/runtime"
+    HOME=$1/home XDG_CONFIG_HOME=$1/config XDG_STATE_HOME=$1/state XDG_CACHE_HOME=$1/cache XDG_DATA_HOME=$1/data \
+        XDG_RUNTIME_DIR=$1/runtime
+    export HOME XDG_CONFIG_HOME XDG_STATE_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_RUNTIME_DIR
+}
+
 # Waits up to ten seconds, or the seconds given, for a file to appear.
 wait_for() {
     for _ in $(seq $((${2:-10} * 5))); do

@@ -219,3 +219,59 @@ TEST(PaneLineLayoutTest, PlacesAndPositionsAgreeAcrossTheSegmentsOfALongLine)
     EXPECT_EQ(layout.nextPlace(1023, QTextLayout::SkipCharacters), 1024);
     EXPECT_EQ(layout.previousPlace(1024, QTextLayout::SkipCharacters), 1023);
 }
+
+// Rows far below or above the view, as the caret's blink and an input
+// method ask for them in 160 million lines of output.
+TEST(MessagesPaneGeometry, RowsOfHundredsOfMillionsOfLinesStayInRange)
+{
+    const int height = 17;
+    EXPECT_EQ(MessagesPane::rowRect(12, 10, height, 300), QRect(0, 34, 300, height));
+    const QRect below = MessagesPane::rowRect(160'000'000, 0, height, 300);
+    EXPECT_GT(below.top(), 100'000);
+    EXPECT_GT(below.bottom(), below.top());
+    const QRect above = MessagesPane::rowRect(0, 160'000'000, height, 300);
+    EXPECT_LT(above.bottom(), -100'000);
+    EXPECT_GT(above.bottom(), above.top());
+    EXPECT_FALSE(QRect(0, 0, 300, 400).intersects(below) || QRect(0, 0, 300, 400).intersects(above));
+}
+
+// The caret moves and deletes by whole characters as the reader sees them:
+// never inside a surrogate pair, nor between a letter and its marks.
+TEST_F(MessagesPaneTest, CaretMovesAndDeletesWholeCharacters)
+{
+    const QString emoji = QString::fromUcs4(U"😀");
+    struct Case {
+        QString text;
+        QList<Qt::Key> keys;
+        QString after;
+    } cases[] = {
+        {QString::fromUcs4(U"क😀x"), {Qt::Key_End, Qt::Key_Left, Qt::Key_Left, Qt::Key_Backspace}, emoji + "x"},
+        {QString::fromUcs4(U"क😀x"), {Qt::Key_Home, Qt::Key_Right, Qt::Key_Delete}, QString::fromUcs4(U"कx")},
+        {QString::fromUcs4(U"a\u202E😀b"), {Qt::Key_End, Qt::Key_Left, Qt::Key_Backspace}, QString::fromUcs4(U"a\u202Eb")},
+        {QString::fromUcs4(U"e\u0301😀"), {Qt::Key_Home, Qt::Key_Delete}, emoji},
+        {QString::fromUcs4(U"😀😀"), {Qt::Key_End, Qt::Key_Left, Qt::Key_Backspace}, emoji},
+    };
+    for (const Case &c : cases) {
+        pane.setText(c.text);
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(&pane, key);
+        EXPECT_EQ(pane.text().toStdString(), c.after.toStdString()) << c.text.toStdString();
+    }
+    // In a long line laid out in pieces too.
+    QString longLine;
+    for (int i = 0; i < 700; ++i)
+        longLine += QString::fromUcs4(U"क😀");
+    pane.setText(longLine);
+    QTest::keyClick(&pane, Qt::Key_End);
+    for (int i = 0; i < 1000; ++i)
+        QTest::keyClick(&pane, Qt::Key_Left);
+    QTest::keyClick(&pane, Qt::Key_Backspace);
+    const QString text = pane.text();
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const bool paired = text[at].isHighSurrogate() ? at + 1 < text.size() && text[at + 1].isLowSurrogate()
+                          : text[at].isLowSurrogate()  ? at > 0 && text[at - 1].isHighSurrogate()
+                                                       : true;
+        ASSERT_TRUE(paired) << at;
+    }
+    EXPECT_TRUE(text.size() == longLine.size() - 1 || text.size() == longLine.size() - 2) << text.size();
+}

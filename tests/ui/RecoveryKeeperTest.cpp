@@ -11,12 +11,18 @@
 #include "ui/RecoveryKeeper.h"
 #include "ui/Uzelkated.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QAbstractButton>
 #include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -62,6 +68,33 @@ protected:
         return names;
     }
 
+    // A copy this process wrote, its time (now, give or take a minute) left out.
+    std::optional<RecoveryCopy> readBack(const RecoveryName &name) const
+    {
+        auto copy = folder().read(name);
+        if (copy) {
+            EXPECT_LE(std::abs(copy->time - QDateTime::currentSecsSinceEpoch()), 60);
+            copy->time = 0;
+        }
+        return copy;
+    }
+
+    // count copies of an ended process written straight into the folder,
+    // as fast as the disk takes them.
+    std::vector<RecoveryName> leaveCopies(int count, const std::function<RecoveryCopy(int)> &copyOf) const
+    {
+        auto ended = thisRecoveryOwner();
+        ended.process.started += 1;
+        fs::create_directories(folder().path());
+        fs::permissions(folder().path(), fs::perms::owner_all);
+        std::vector<RecoveryName> names;
+        for (int k = 1; k <= count; ++k) {
+            names.push_back(RecoveryName{ended, static_cast<unsigned long long>(k)});
+            writeFileBytes(folder().filePath(names.back()), encodeRecoveryCopy(copyOf(k)));
+        }
+        return names;
+    }
+
     bool folderIsEmpty() const { return !fs::exists(folder().path()) || fs::is_empty(folder().path()); }
 
     // A source file in the case's folder.
@@ -75,8 +108,8 @@ protected:
     // A copy that an ended process left.
     RecoveryName leaveCopy(unsigned long long document, const RecoveryCopy &copy) const
     {
-        auto ended = platform::currentProcess();
-        ended.started += 1;
+        auto ended = thisRecoveryOwner();
+        ended.process.started += 1;
         const RecoveryName name{ended, document};
         EXPECT_TRUE(folder().write(name, copy));
         return name;
@@ -126,12 +159,12 @@ TEST_F(RecoveryKeeperTest, AModifiedDocumentsCopyGoesOnceSavedClosedOrUndone)
         QTest::keyClicks(document->editor(), "x");
 
     // Numbered as the documents were opened; untitled has no path and no caption.
-    const platform::ProcessIdentity self = platform::currentProcess();
+    const RecoveryOwner self = thisRecoveryOwner();
     ASSERT_TRUE(QTest::qWaitFor([&] { return copies().size() == 3; }, kWaitMs));
     session.keeper.waitUntilWritten();
-    EXPECT_EQ(folder().read({self, 1}),
+    EXPECT_EQ(readBack({self, 1}),
               (RecoveryCopy{saved->editor()->documentBytes(), nativePath(saved->path()), "a.mod", "\n"}));
-    EXPECT_EQ(folder().read({self, 2}), (RecoveryCopy{"x\r\n", "", "", "\r\n"}));
+    EXPECT_EQ(readBack({self, 2}), (RecoveryCopy{"x\r\n", "", "", "\r\n"}));
     EXPECT_EQ(modeOf(folder().path()), 0700u);
     EXPECT_EQ(modeOf(folder().filePath({self, 3})), 0600u);
 
@@ -262,8 +295,9 @@ TEST_F(RecoveryKeeperTest, KilledAndStartedAgainEveryDocumentComesBack)
     next.keeper.offerLeftovers(&next.window);
     ASSERT_TRUE(answerer.done());
     const QString question = answerer.seen().value(0).text;
-    EXPECT_TRUE(question.contains(files[0]) && question.contains(files[18]) && question.contains("(sin título)"))
+    EXPECT_TRUE(question.contains(files[0]) && question.contains(files[11]) && question.contains("y 8 más"))
         << question.left(1000).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !next.keeper.isRestoring(); }, kWaitMs));
     const QList<DocumentTab *> documents = next.window.documents()->documents();
     ASSERT_EQ(documents.size(), 20);
     for (int k = 0; k < 20; ++k) {
@@ -276,4 +310,219 @@ TEST_F(RecoveryKeeperTest, KilledAndStartedAgainEveryDocumentComesBack)
     // Taken over by this process: its normal end removes them.
     next.keeper.endSession();
     EXPECT_TRUE(folderIsEmpty());
+}
+
+// Ten thousand leftovers: the question names a screenful and counts the
+// rest, and Yes opens the documents one at a time while the window goes on.
+TEST_F(RecoveryKeeperTest, TenThousandLeftoversAskOneScreenfulAndOpenWithoutFreezing)
+{
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    leaveCopies(10000, [&](int k) {
+        return RecoveryCopy{"MODULE M;\r\n", "", "", "\r\n", now - 10000 + k};
+    });
+    Session session;
+    session.window.show();
+    ModalAnswerer answerer;
+    int boxHeight = 0;
+    answerer.answerNextModal([&](QWidget *modal) {
+        boxHeight = modal->height();
+        qobject_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    session.keeper.offerLeftovers(&session.window);
+    std::printf("10000 leftovers asked about and removed in %lld ms\n", static_cast<long long>(clock.elapsed()));
+    ASSERT_TRUE(answerer.done());
+    const QString question = answerer.seen()[0].text;
+    EXPECT_TRUE(question.endsWith("y 9.988 más\n\n¿Recuperarlos?")) << question.toStdString();
+    EXPECT_EQ(question.count(u'\n'), RecoveryKeeper::kListed + 4) << question.toStdString();
+    EXPECT_LE(boxHeight, session.window.screen()->availableGeometry().height());
+    // The first listed is the first opened, with its time.
+    EXPECT_TRUE(question.contains(QDateTime::fromSecsSinceEpoch(now - 9999).toString("dd/MM/yyyy HH:mm") + "   (sin título)"))
+        << question.toStdString();
+    EXPECT_TRUE(folderIsEmpty());
+}
+
+TEST_F(RecoveryKeeperTest, RestoringOpensOneDocumentATurn)
+{
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    leaveCopies(30, [&](int k) { return RecoveryCopy{"(* " + std::to_string(k) + " *)\n", "", "", "\n", now}; });
+    Session session;
+    ModalAnswerer answerer;
+    answerer.pressButton(QMessageBox::Yes);
+    session.keeper.offerLeftovers(&session.window);
+    ASSERT_TRUE(answerer.done());
+    EXPECT_LT(session.window.documents()->documents().size(), 30);
+    EXPECT_TRUE(session.keeper.isRestoring());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.keeper.isRestoring(); }, kWaitMs));
+    const QList<DocumentTab *> documents = session.window.documents()->documents();
+    ASSERT_EQ(documents.size(), 30);
+    EXPECT_EQ(documents[29]->editor()->documentBytes(), "(* 30 *)\n");
+    EXPECT_TRUE(documents[29]->editor()->isModified());
+}
+
+// Copies older than a month are offered for deletion; the recent one for
+// recovery, each question on its own.
+TEST_F(RecoveryKeeperTest, CopiesOlderThanAMonthAreOfferedForDeletion)
+{
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    const std::int64_t old = now - RecoveryKeeper::kOldSeconds - 3600;
+    const auto names = leaveCopies(3, [&](int k) {
+        return RecoveryCopy{"MODULE M;\r\n", "", "", "\r\n", k == 2 ? now - 60 : old};
+    });
+    Session session;
+    ModalAnswerer answerer;
+    answerer.pressButton(QMessageBox::No);
+    answerer.pressButton(QMessageBox::Yes);
+    session.keeper.offerLeftovers(&session.window);
+    ASSERT_TRUE(answerer.done());
+    ASSERT_EQ(answerer.seen().size(), 2);
+    EXPECT_EQ(answerer.seen()[0].objectName, "RecoveryQuestion");
+    EXPECT_EQ(answerer.seen()[0].text.count("(sin título)"), 1);
+    EXPECT_EQ(answerer.seen()[1].objectName, "OldRecoveryQuestion");
+    const QString deletion = answerer.seen()[1].text;
+    EXPECT_TRUE(deletion.startsWith("Se encontraron copias de recuperación de hace más de un mes:")) << deletion.toStdString();
+    EXPECT_TRUE(deletion.endsWith("¿Borrarlas?")) << deletion.toStdString();
+    EXPECT_EQ(deletion.count(QDateTime::fromSecsSinceEpoch(old).toString("dd/MM/yyyy HH:mm")), 2);
+    EXPECT_TRUE(session.window.documents()->documents().empty());
+    EXPECT_TRUE(folderIsEmpty());
+}
+
+// A copy's path is the user's only if it is absolute, normal and free of
+// control characters; any other comes back as an untitled document.
+TEST_F(RecoveryKeeperTest, ACopyWithAnUntrustedPathComesBackUntitled)
+{
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    const std::string trusted = nativePath(source("bien.mod", ""));
+    const std::string paths[] = {trusted, "../../escape.mod", (m_scratch / "src" / ".." / "dos.mod").string(),
+                                 (m_scratch / "src" / "a\nb.mod").string(), "relativo.mod"};
+    leaveCopies(5, [&](int k) { return RecoveryCopy{"MODULE M;\r\n", paths[k - 1], "x.mod", "\r\n", now}; });
+    Session session;
+    ModalAnswerer answerer;
+    answerer.pressButton(QMessageBox::Yes);
+    session.keeper.offerLeftovers(&session.window);
+    ASSERT_TRUE(answerer.done());
+    const QString question = answerer.seen().value(0).text;
+    EXPECT_EQ(question.count("(sin título)"), 4) << question.toStdString();
+    EXPECT_EQ(question.count(u'\n'), 5 + 3) << question.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.keeper.isRestoring(); }, kWaitMs));
+    const QList<DocumentTab *> documents = session.window.documents()->documents();
+    ASSERT_EQ(documents.size(), 5);
+    EXPECT_EQ(nativePath(documents[0]->path()), trusted);
+    for (int k = 1; k < 5; ++k) {
+        EXPECT_TRUE(documents[k]->isUntitled()) << k;
+        EXPECT_TRUE(documents[k]->editor()->isModified()) << k;
+    }
+}
+
+// The file named on the command line and a copy of it: one tab, holding the
+// copy's text, modified.
+TEST_F(RecoveryKeeperTest, ACopyOfAFileOpenAlreadyGoesIntoItsTab)
+{
+    const QString file = source("f.mod", "MODULE F;\nEND F.\n");
+    leaveCopies(1, [&](int) {
+        return RecoveryCopy{"MODULE F; (* recuperado *)\nEND F.\n", nativePath(file), "f.mod", "\n",
+                            QDateTime::currentSecsSinceEpoch()};
+    });
+    Session session;
+    ASSERT_TRUE(session.window.documents()->open(file));
+    ModalAnswerer answerer;
+    answerer.pressButton(QMessageBox::Yes);
+    session.keeper.offerLeftovers(&session.window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.keeper.isRestoring(); }, kWaitMs));
+    const QList<DocumentTab *> documents = session.window.documents()->documents();
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_EQ(documents[0]->path(), file);
+    EXPECT_EQ(documents[0]->editor()->documentBytes(), "MODULE F; (* recuperado *)\nEND F.\n");
+    EXPECT_TRUE(documents[0]->editor()->isModified());
+    // Its copy is the tab's own, under one name.
+    session.keeper.waitUntilWritten();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copies().size() == 1; }, kWaitMs));
+    EXPECT_EQ(copies()[0].owner, thisRecoveryOwner());
+}
+
+// Another user's folder, open to all, with a copy planted in it: nothing is
+// read from it or written to it, and the user is told once.
+TEST_F(RecoveryKeeperTest, AFolderOfAnotherUserIsRefusedAndSaidOnce)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const QString file = source("a.mod", "MODULE A;\nEND A.\n");
+    leaveCopies(1, [&](int) { return RecoveryCopy{"MODULE A; (* plantado *)\n", nativePath(file), "a.mod", "\n"}; });
+    ASSERT_EQ(chown(folder().path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(folder().path().c_str(), 0777), 0);
+    Session session;
+    QSignalSpy said(&session.keeper, &RecoveryKeeper::problem);
+    ModalAnswerer answerer; // any question fails the case
+    session.keeper.offerLeftovers(&session.window);
+    EXPECT_TRUE(answerer.seen().isEmpty());
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0][0].toString().toStdString(),
+              "La carpeta de recuperación " + folder().path() + " no es solo del usuario: no se guardan copias");
+    DocumentTab *document = session.window.documents()->open(file);
+    ASSERT_TRUE(document);
+    QTest::keyClicks(document->editor(), "xy");
+    QTest::qWait(1500);
+    session.keeper.waitUntilWritten();
+    QTest::qWait(100);
+    EXPECT_EQ(said.size(), 1);
+    EXPECT_EQ(copies().size(), 1u);
+    EXPECT_EQ(modeOf(folder().path()), 0777u);
+}
+
+// A disk with no room left: the copies cannot be written, and the status
+// bar is told so once. The case runs itself again in a mount namespace of
+// its own, over a small memory disk filled up; skipped where no such
+// namespace may be made.
+TEST_F(RecoveryKeeperTest, AFullDiskIsSaidOnce)
+{
+    const char *full = std::getenv("ZELKATED_FULL_DISK");
+    if (!full) {
+        const fs::path disk = m_scratch / "disco";
+        fs::create_directory(disk);
+        QProcess probe;
+        probe.start("unshare", {"--user", "--map-root-user", "--mount", "sh", "-c",
+                                "mount -t tmpfs -o size=256k zelkated \"$1\"", "sh", fromNativePath(disk.string())});
+        if (!probe.waitForFinished(kWaitMs) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            GTEST_SKIP() << "no memory disk may be mounted here";
+        QProcess inside;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ZELKATED_FULL_DISK", fromNativePath(disk.string()));
+        inside.setProcessEnvironment(environment);
+        inside.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        inside.start("unshare", {"--user", "--map-root-user", "--mount", "sh", "-c",
+                                 "mount -t tmpfs -o size=256k zelkated \"$1\" && exec \"$2\" --gtest_filter=\"$3\"",
+                                 "sh", fromNativePath(disk.string()), QCoreApplication::applicationFilePath(),
+                                 "RecoveryKeeperTest.AFullDiskIsSaidOnce"});
+        ASSERT_TRUE(inside.waitForFinished(kWaitMs * 2));
+        const QByteArray output = inside.readAllStandardOutput();
+        EXPECT_EQ(inside.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    platform::setEnvironmentVariable("XDG_STATE_HOME", full);
+    fs::create_directories(folder().path());
+    {
+        std::FILE *filler = std::fopen((fs::path(full) / "relleno").c_str(), "wb");
+        ASSERT_TRUE(filler);
+        const std::string block(4096, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+    }
+    const QString file = source("a.mod", "MODULE A;\nEND A.\n");
+    Session session;
+    QSignalSpy said(&session.keeper, &RecoveryKeeper::problem);
+    DocumentTab *document = session.window.documents()->open(file);
+    ASSERT_TRUE(document);
+    for (int round = 0; round < 3; ++round) {
+        QTest::keyClicks(document->editor(), "(* no cabe *)");
+        QTest::qWait(1300);
+        session.keeper.waitUntilWritten();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return said.size() > 0; }, kWaitMs));
+    QTest::qWait(100);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0][0].toString().toStdString(), "No se pueden escribir las copias de recuperación en " + folder().path());
+    EXPECT_TRUE(copies().empty());
 }

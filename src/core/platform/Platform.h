@@ -79,6 +79,11 @@ bool syncDirectory(const std::string &dir);
 // target is left as it is). False when dir is not such a folder at the end.
 bool makePrivateFolderPath(const std::string &dir);
 
+// The same test for an existing folder, creating nothing: whether dir is a
+// folder of this user's that others cannot enter, one of the user's that
+// others could enter being narrowed first. False for another user's folder.
+bool keepFolderPrivate(const std::string &dir);
+
 // The path a chain of symbolic links at path ends at, whether that exists or
 // not; path itself when it is no link.
 std::string linkTarget(const std::string &path);
@@ -163,6 +168,17 @@ struct ProcessIdentity {
 };
 
 ProcessIdentity currentProcess();
+
+// What tells this system from others that share the user's files, as text
+// to be compared only: host names the machine and, where the system has
+// them, the process-id namespace (the ids of processes count within it
+// alone); boot names the machine's current boot, empty where it cannot be
+// told. Both are the same for every process of one namespace and boot.
+struct SystemIdentity {
+    std::string host;
+    std::string boot;
+};
+SystemIdentity currentSystem();
 
 // Whether that process still runs. A process that exists but may not be
 // looked at (another user's) counts as running.

@@ -169,6 +169,17 @@ bool syncDirectory(const std::string &dir)
     return synced;
 }
 
+namespace {
+
+std::string withoutFinalSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+} // namespace
+
 bool makePrivateFolderPath(const std::string &dir)
 {
     if (dir.empty())
@@ -177,15 +188,17 @@ bool makePrivateFolderPath(const std::string &dir)
     // made, which is no failure: only the whole path must end up a folder.
     for (std::size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1))
         mkdir(dir.substr(0, slash).c_str(), 0700);
-    // The folder itself is opened without following a link at its name, or
-    // a link planted in a shared folder (/tmp, a runtime folder) would hand
-    // its target to the mode change below and to every file written there.
-    // A final "/" would have the link followed after all.
-    std::string folder = dir;
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    mkdir(folder.c_str(), 0700);
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    mkdir(withoutFinalSlashes(dir).c_str(), 0700);
+    return keepFolderPrivate(dir);
+}
+
+bool keepFolderPrivate(const std::string &dir)
+{
+    // The folder is opened without following a link at its name, or a link
+    // planted in a shared folder (/tmp, a runtime folder) would hand its
+    // target to the mode change below and to every file written there. A
+    // final "/" would have the link followed after all.
+    const int fd = open(withoutFinalSlashes(dir).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st;
@@ -437,6 +450,39 @@ ProcessIdentity currentProcess()
 {
     const long long id = getpid();
     return {id, hasProc() ? startTimeOf(id).value_or(0) : 0};
+}
+
+namespace {
+
+// The first line of a small system file, or empty.
+std::string firstLineOf(const char *path)
+{
+    std::FILE *file = std::fopen(path, "rb");
+    if (!file)
+        return {};
+    char buffer[256];
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
+    std::fclose(file);
+    const std::string text(buffer, n);
+    return text.substr(0, text.find('\n'));
+}
+
+} // namespace
+
+SystemIdentity currentSystem()
+{
+    std::string machine = firstLineOf("/etc/machine-id");
+    if (machine.empty())
+        machine = firstLineOf("/var/lib/dbus/machine-id");
+    if (machine.empty()) {
+        char name[256] = {};
+        gethostname(name, sizeof name - 1);
+        machine = name;
+    }
+    char space[64] = {};
+    const ssize_t n = readlink("/proc/self/ns/pid", space, sizeof space - 1);
+    const std::string pidSpace = n > 0 ? std::string(space, std::size_t(n)) : std::string();
+    return {machine + " " + pidSpace, firstLineOf("/proc/sys/kernel/random/boot_id")};
 }
 
 bool isRunning(const ProcessIdentity &process)

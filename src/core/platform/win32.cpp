@@ -192,7 +192,14 @@ bool makePrivateFolderPath(const std::string &dir)
     for (std::size_t sep = dir.find_first_of("\\/", 1); sep != std::string::npos; sep = dir.find_first_of("\\/", sep + 1))
         CreateDirectoryA(dir.substr(0, sep).c_str(), nullptr);
     CreateDirectoryA(dir.c_str(), nullptr);
-    // A junction or link at the folder's name would lead the files elsewhere.
+    return keepFolderPrivate(dir);
+}
+
+// The folder's access list, inherited under the user's profile, is the
+// system's to keep; a junction or link at its name would lead the files
+// elsewhere.
+bool keepFolderPrivate(const std::string &dir)
+{
     const DWORD attributes = GetFileAttributesA(dir.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
            && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -335,6 +342,17 @@ unsigned long long creationTime(HANDLE process)
 ProcessIdentity currentProcess()
 {
     return {static_cast<long long>(GetCurrentProcessId()), creationTime(GetCurrentProcess())};
+}
+
+// Process ids count across the whole machine; a process's creation time
+// tells one boot's from the next.
+SystemIdentity currentSystem()
+{
+    char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = sizeof name;
+    if (!GetComputerNameA(name, &size))
+        size = 0;
+    return {std::string(name, size), {}};
 }
 
 bool isRunning(const ProcessIdentity &process)
