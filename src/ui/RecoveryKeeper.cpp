@@ -275,7 +275,7 @@ RecoveryKeeper::Answer RecoveryKeeper::ask(QWidget *parent, const QString &objec
     }
     if (copies.size() > listed)
         list += "\ny " + grouped(copies.size() - listed) + " más";
-    QMessageBox box(QMessageBox::Question, "Atención...", opening + "\n" + list + "\n\n" + closing,
+    QMessageBox box(QMessageBox::Warning, "Atención...", opening + "\n" + list + "\n\n" + closing,
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName(objectName);
     box.setTextFormat(Qt::PlainText);
