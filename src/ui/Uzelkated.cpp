@@ -4,6 +4,7 @@
 #include "core/DefinitionModules.h"
 #include "editor/DocumentEditor.h"
 #include "ui/AnchorLayout.h"
+#include "ui/EventHook.h"
 #include "ui/FindDialog.h"
 #include "ui/MenuKeyRouter.h"
 #include "ui/MessagesPane.h"
@@ -234,6 +235,9 @@ TfrmZelkatEd::~TfrmZelkatEd()
 {
     // Runs before any child is freed: the prototype editor still carries the font.
     FormDestroy(this);
+    // The hooks on the children call into this window, which is gone once
+    // this body ends, while its children still get events as they go.
+    qDeleteAll(findChildren<EventHook *>());
 }
 
 void TfrmZelkatEd::buildDesign()
