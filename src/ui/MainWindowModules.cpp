@@ -22,7 +22,7 @@ namespace {
 std::string documentPathOf(DocumentEditor *editor)
 {
     auto *document = qobject_cast<DocumentTab *>(editor->parentWidget());
-    return document ? nativePath(document->path()) : std::string();
+    return document ? document->systemPath() : std::string();
 }
 
 } // namespace
@@ -84,11 +84,11 @@ std::vector<CompletionItem> TfrmZelkatEd::completionsFor(DocumentEditor *editor,
 {
     const Modula2Module source = readModula2Module(editor->documentBytes());
     const std::string path = documentPathOf(editor);
-    const Gm2Dialect dialect = m_definitions->dialectOf(source, path);
+    const auto definition = m_definitions->definitionsFor(path, m_definitions->dialectOf(source, path));
     // The modules read stay held until the list is made.
     std::vector<std::shared_ptr<const Modula2Module>> held;
     return completions(typed, source, [&](std::string_view module) {
-        held.push_back(m_definitions->definition(module, path, dialect));
+        held.push_back(definition(module));
         return held.back().get();
     });
 }

@@ -38,7 +38,7 @@ bool ModuleNavigator::switchCounterpart()
     DocumentTab *from = m_documents->active();
     if (!from || from->isUntitled())
         return false;
-    const auto file = counterpartFile(nativePath(from->path()), m_definitions->libraryFolders(), platform::pathRules());
+    const auto file = counterpartFile(from->systemPath(), m_definitions->libraryFolders(), platform::pathRules());
     if (!file)
         return false;
     DocumentTab *to = showFrom(from, fromNativePath(*file));
@@ -63,7 +63,7 @@ bool ModuleNavigator::goToDeclaration()
         return true;
     }
 
-    const std::string sourcePath = nativePath(from->path());
+    const std::string &sourcePath = from->systemPath();
     const auto file = m_definitions->definitionFile(target.module, sourcePath, m_definitions->dialectOf(source, sourcePath));
     if (!file)
         return false;
@@ -115,12 +115,7 @@ DocumentTab *ModuleNavigator::showFrom(DocumentTab *from, const QString &path)
 
 DocumentTab *ModuleNavigator::show(const QString &path, bool readOnly)
 {
-    if (DocumentTab *document = m_documents->show(path, {.readOnly = readOnly, .caption = {}}))
-        return document;
-    // Open leaves an empty tab for a file it cannot read; a jump that goes
-    // nowhere leaves nothing behind.
-    m_documents->close(m_documents->active());
-    return nullptr;
+    return m_documents->show(path, {.readOnly = readOnly, .caption = {}});
 }
 
 void ModuleNavigator::jump(DocumentTab *from, DocumentTab *to, const SourcePlace &place)
