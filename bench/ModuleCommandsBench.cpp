@@ -1,4 +1,5 @@
 // F4, F12 and Ctrl+Space in a module importing 20 library modules: each command's time, cold (nothing read or open yet) and warm.
+// Usage: module_commands_bench [library] [imports]; imports beyond the 20 name modules that are nowhere, each looked for in every folder.
 #include "BenchTiming.h"
 #include "core/LibraryPath.h"
 #include "core/Modula2Module.h"
@@ -14,8 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,15 +29,13 @@ namespace {
 constexpr int kImports = 20;
 constexpr int kRounds = 10;
 constexpr int kWarmPerRound = 3;
-// The empty line of the program's body, and the line of its last import (from 1).
-constexpr int kBodyLine = kImports + 3;
-constexpr int kLastImportLine = kImports + 1;
 
 using Clock = std::chrono::steady_clock;
 
-// A program that imports one exported name from each of the first kImports
-// definition modules of the library, with an empty line to complete on.
-std::string programImporting(const std::filesystem::path &library)
+// A program that imports missing modules, then one exported name from each
+// of the first kImports definition modules of the library, with an empty
+// line to complete on.
+std::string programImporting(const std::filesystem::path &library, int missing)
 {
     std::vector<std::filesystem::path> files;
     for (const auto &entry : std::filesystem::directory_iterator(library))
@@ -42,6 +43,8 @@ std::string programImporting(const std::filesystem::path &library)
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     std::string program = "MODULE Banco;\n";
+    for (int i = 0; i < missing; ++i)
+        program += "IMPORT Falta" + std::to_string(i) + ";\n";
     int imported = 0;
     for (const auto &file : files) {
         const zelkated::Modula2Module module = zelkated::readModula2Module(zelkated::readRegularFile(file.string()).value_or(""));
@@ -94,7 +97,11 @@ int main(int argc, char **argv)
     const std::filesystem::path library = argc > 1 ? argv[1] : (QCoreApplication::applicationDirPath() + "/../bin/biblioteca").toStdString();
     QTemporaryDir folder;
     const QString source = folder.path() + "/Banco.mod";
-    writeFile(source, programImporting(library));
+    const int missing = std::max(0, (argc > 2 ? std::atoi(argv[2]) : kImports) - kImports);
+    // The empty line of the program's body, and the line of its last import (from 1).
+    const int kLastImportLine = missing + kImports + 1;
+    const int kBodyLine = kLastImportLine + 2;
+    writeFile(source, programImporting(library, missing));
     writeFile(folder.path() + "/Banco.def", "DEFINITION MODULE Banco;\nPROCEDURE Abrir;\nEND Banco.\n");
     zelkated::SetLibraryPath(library.string());
 
@@ -147,8 +154,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "F4 or F12 opened too much or too little\n");
         editor->setModified(false);
     }
-    std::printf("%d imported library modules from %s, %d rounds (cold: a new window; warm: %d more each):\n", kImports,
-                library.string().c_str(), kRounds, kWarmPerRound);
+    std::printf("%d imported library modules from %s and %d missing ones, %d rounds (cold: a new window; warm: %d more each):\n",
+                kImports, library.string().c_str(), missing, kRounds, kWarmPerRound);
     for (const Figures *figures : {&completion, &f12, &f4})
         print(*figures);
     return 0;

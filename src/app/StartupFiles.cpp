@@ -22,7 +22,7 @@ QStringList openStartupFiles(TfrmZelkatEd &window, const QByteArrayList &files, 
         DocumentSet *documents = window.documents();
         // A file still to be made: an empty tab under its name, saved there.
         if (!fs::exists(fs::symlink_status(path, ignored)) && fs::is_directory(path.parent_path(), ignored))
-            documents->rename(documents->create(), fromNativePath(path.string()));
+            documents->rename(documents->create(), path.string());
         else if (!documents->open(path.string()))
             unreadable.append(QFile::decodeName(file));
     }

@@ -37,21 +37,33 @@ Gm2Dialect DefinitionModules::dialectOf(const Modula2Module &source, const std::
     const std::vector<std::string> isoLibrary{gm2DefinitionFolders(m_gm2Root, Gm2Dialect::Iso, m_rules).front()};
     std::vector<std::string> others = searchFolders(sourcePath, Gm2Dialect::Pim);
     std::erase(others, isoLibrary.front());
+    m_listings.recheck();
     for (const Modula2Import &import : source.imports)
-        if (!findModuleFile(import.module, "def", others, m_rules) && findModuleFile(import.module, "def", isoLibrary, m_rules))
+        if (!findModuleFile(import.module, "def", others, m_rules, m_listings)
+            && findModuleFile(import.module, "def", isoLibrary, m_rules, m_listings))
             return Gm2Dialect::Iso;
     return Gm2Dialect::Pim;
 }
 
 std::optional<std::string> DefinitionModules::definitionFile(std::string_view module, const std::string &sourcePath, Gm2Dialect dialect) const
 {
-    return findModuleFile(module, "def", searchFolders(sourcePath, dialect), m_rules);
+    m_listings.recheck();
+    return findModuleFile(module, "def", searchFolders(sourcePath, dialect), m_rules, m_listings);
 }
 
 std::shared_ptr<const Modula2Module> DefinitionModules::definition(std::string_view module, const std::string &sourcePath, Gm2Dialect dialect)
 {
     const std::optional<std::string> path = definitionFile(module, sourcePath, dialect);
     return path ? read(*path) : nullptr;
+}
+
+std::function<std::optional<std::string>(std::string_view module)>
+DefinitionModules::definitionFilesFor(const std::string &sourcePath, Gm2Dialect dialect)
+{
+    m_listings.recheck();
+    return [this, folders = searchFolders(sourcePath, dialect)](std::string_view module) {
+        return findModuleFile(module, "def", folders, m_rules, m_listings);
+    };
 }
 
 std::shared_ptr<const Modula2Module> DefinitionModules::read(const std::string &path)

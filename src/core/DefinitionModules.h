@@ -4,6 +4,7 @@
 #include "core/ModuleCache.h"
 #include "core/ModuleFiles.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ public:
     std::optional<std::string> definitionFile(std::string_view module, const std::string &sourcePath, Gm2Dialect dialect) const;
     // The module read from that file; null when there is none.
     std::shared_ptr<const Modula2Module> definition(std::string_view module, const std::string &sourcePath, Gm2Dialect dialect);
+    // definitionFile() for many modules of one source: the folders worked
+    // out, and looked at again, once for all of them. Valid while this lives.
+    std::function<std::optional<std::string>(std::string_view module)> definitionFilesFor(const std::string &sourcePath,
+                                                                                          Gm2Dialect dialect);
     // The module in the file at path, through the same cache; null when it cannot be read.
     std::shared_ptr<const Modula2Module> read(const std::string &path);
 
@@ -38,6 +43,9 @@ private:
     std::string m_gm2Root;
     PathRules m_rules;
     ModuleCache m_cache;
+    // Looked at again by each call, so that a module file made or removed
+    // since the last one is seen.
+    mutable FolderListings m_listings;
 };
 
 } // namespace zelkated

@@ -15,7 +15,7 @@ std::shared_ptr<const Modula2Module> ModuleCache::module(const std::string &path
     const auto found = m_entries.find(path);
     if (found != m_entries.end() && found->second.stamp == *stamp)
         return found->second.module;
-    const std::optional<std::string> bytes = readRegularFile(path);
+    const std::optional<std::string> bytes = readRegularFile(path, ReadLimit);
     if (!bytes) {
         m_entries.erase(path);
         return nullptr;

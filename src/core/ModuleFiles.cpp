@@ -36,6 +36,24 @@ std::vector<std::string> caseVariants(std::string_view extension)
     return variants;
 }
 
+// The first folder and letter case of module.extension for which
+// exists(folder, file name) holds.
+template <typename Exists>
+std::optional<std::string> findFile(std::string_view module, std::string_view extension,
+                                    const std::vector<std::string> &folders, PathRules rules, Exists exists)
+{
+    if (module.empty())
+        return std::nullopt;
+    std::vector<std::string> names = caseVariants(extension);
+    for (std::string &name : names)
+        name.insert(0, std::string(module) + ".");
+    for (const std::string &folder : folders)
+        for (const std::string &name : names)
+            if (exists(folder, name))
+                return joinPath(folder, name, rules);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string joinPath(std::string_view folder, std::string_view name, PathRules rules)
@@ -50,16 +68,18 @@ std::string joinPath(std::string_view folder, std::string_view name, PathRules r
 std::optional<std::string> findModuleFile(std::string_view module, std::string_view extension,
                                           const std::vector<std::string> &folders, PathRules rules)
 {
-    if (module.empty())
-        return std::nullopt;
-    const std::vector<std::string> extensions = caseVariants(extension);
-    for (const std::string &folder : folders)
-        for (const std::string &variant : extensions) {
-            std::string path = joinPath(folder, std::string(module) + "." + variant, rules);
-            if (platform::fileExists(path))
-                return path;
-        }
-    return std::nullopt;
+    return findFile(module, extension, folders, rules, [&](const std::string &folder, const std::string &name) {
+        return platform::fileExists(joinPath(folder, name, rules));
+    });
+}
+
+std::optional<std::string> findModuleFile(std::string_view module, std::string_view extension,
+                                          const std::vector<std::string> &folders, PathRules rules,
+                                          FolderListings &listings)
+{
+    return findFile(module, extension, folders, rules, [&](const std::string &folder, const std::string &name) {
+        return listings.holds(folder, name);
+    });
 }
 
 std::optional<std::string> counterpartFile(std::string_view path, const std::vector<std::string> &folders, PathRules rules)

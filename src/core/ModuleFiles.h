@@ -1,6 +1,7 @@
 // Where a module's definition (.def) and implementation (.mod) files are: the source's folder, the library folders, gm2's own.
 #pragma once
 
+#include "core/FolderListings.h"
 #include "core/PathRules.h"
 
 #include <optional>
@@ -18,6 +19,10 @@ std::string joinPath(std::string_view folder, std::string_view name, PathRules r
 // case (lower case first, then upper case, then the mixed ones).
 std::optional<std::string> findModuleFile(std::string_view module, std::string_view extension,
                                           const std::vector<std::string> &folders, PathRules rules);
+// The same, the folders known through their listings: for many modules.
+std::optional<std::string> findModuleFile(std::string_view module, std::string_view extension,
+                                          const std::vector<std::string> &folders, PathRules rules,
+                                          FolderListings &listings);
 
 // The other half of a module's source: for a .mod its .def and back (the
 // extension of path in any letter case), looked for in path's own folder

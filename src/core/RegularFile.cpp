@@ -9,7 +9,7 @@
 
 namespace zelkated {
 
-std::optional<std::string> readRegularFile(const std::string &path)
+std::optional<std::string> readRegularFile(const std::string &path, std::size_t limit)
 {
     std::FILE *file = platform::openRegularFile(path);
     if (!file)
@@ -20,12 +20,12 @@ std::optional<std::string> readRegularFile(const std::string &path)
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);
         if (size > 0)
-            bytes.reserve(std::size_t(size));
+            bytes.reserve(std::min(std::size_t(size), limit));
         std::fseek(file, 0, SEEK_SET);
     }
     char buffer[1 << 16];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while (bytes.size() < limit && (n = std::fread(buffer, 1, std::min(sizeof buffer, limit - bytes.size()), file)) > 0)
         bytes.append(buffer, n);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);

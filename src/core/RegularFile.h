@@ -9,9 +9,10 @@
 
 namespace zelkated {
 
-// The file's bytes; nullopt when it cannot be opened or read, or when it is a
-// FIFO, a device or a folder, whose reading could wait for ever or never end.
-std::optional<std::string> readRegularFile(const std::string &path);
+// The file's bytes, no more than limit of them from its start; nullopt when
+// it cannot be opened or read, or when it is a FIFO, a device or a folder,
+// whose reading could wait for ever or never end.
+std::optional<std::string> readRegularFile(const std::string &path, std::size_t limit = std::string::npos);
 
 // The same file given piece by piece, each about chunkBytes or more and
 // ending just after a line feed (the last one wherever the file ends), so

@@ -1,6 +1,7 @@
 // The settings file: its name=value lookup, its format, and reading and writing it whole.
 #include "core/SettingsFile.h"
 
+#include "core/FileReplace.h"
 #include "core/RegularFile.h"
 #include "core/Text1252.h"
 #include "core/platform/Platform.h"
@@ -9,27 +10,11 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <optional>
-#include <random>
 
 namespace zelkated {
 namespace {
-
-// A random name keeps a leftover of an interrupted save, or a file of the
-// user's, from being taken for ours.
-std::string unusedNameBeside(const std::string &path)
-{
-    std::random_device random;
-    std::string name;
-    do {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", unsigned(random()));
-        name = path + suffix;
-    } while (platform::fileExists(name));
-    return name;
-}
 
 // Calls visit(name, value) for every line holding "=", in order, until it
 // returns true; one pass over the text, with no copy of a line.
@@ -148,30 +133,7 @@ std::optional<std::string> readSettingsFile(const std::string &path)
 
 bool writeSettingsFile(const std::string &path, std::string_view bytes)
 {
-    // A link stays a link: the file it ends at is the one replaced, and the
-    // new file keeps that file's permissions.
-    const std::string target = platform::linkTarget(path);
-    const std::string temporary = unusedNameBeside(target);
-    switch (platform::writeNewFile(temporary, bytes, target)) {
-    case platform::NewFile::Written:
-        if (platform::replaceFile(temporary, target))
-            return true;
-        platform::deleteFile(temporary);
-        return false;
-    case platform::NewFile::NotWritten:
-        return false;
-    case platform::NewFile::NotCreated:
-        break;
-    }
-    // Only a regular file is rewritten in place: opening a FIFO for writing
-    // would wait for a reader.
-    if (!platform::fileExists(target))
-        return false;
-    std::FILE *file = std::fopen(target.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    return replaceFileContents(path, bytes);
 }
 
 std::string settingsFilePath()

@@ -287,6 +287,10 @@ private:
 
     // EditorHistory.cpp: undo limit, modified flag, loading
     void onModified(int position, int type, int linesAdded);
+    // EditorMarks.cpp: the marks' lines after an edit that added or removed lines at position.
+    void followMarks(int position, int linesAdded);
+    void orderMarks() const;
+    void forgetMarks();
     void recordStep();
     void updateModifiedFlag();
     void replaceAllText(std::string_view utf8);
@@ -307,8 +311,14 @@ private:
     struct Mark {
         int handle = -1; // Scintilla's marker handle
         std::string text; // Windows-1252, made a QString only when shown
+        int line = 0; // where it stands, kept up by followMarks()
     };
     std::vector<Mark> m_marks;
+    // The marks' ids ordered by line, so that a line's marks are found
+    // without asking Scintilla about each mark (which walks every marker).
+    // New marks are appended; the order is restored when it is next needed.
+    mutable std::vector<int> m_marksByLine;
+    mutable bool m_marksOrdered = true;
 
     zelkated::LineBreak m_lineBreak = zelkated::LineBreak::CrLf;
     bool m_noLines = true;

@@ -1,6 +1,7 @@
 // Reading a document file into an editor and writing it back, whole or not at all.
 #include "editor/DocumentFile.h"
 
+#include "core/FileReplace.h"
 #include "core/RegularFile.h"
 #include "editor/DocumentEditor.h"
 #include "editor/QtBytes.h"
@@ -22,6 +23,18 @@ bool loadDocumentFile(DocumentEditor *editor, const std::string &nativePath)
 bool loadDocumentFile(DocumentEditor *editor, const QString &path)
 {
     return loadDocumentFile(editor, nativePath(path));
+}
+
+std::optional<QString> saveDocumentFile(const DocumentEditor *editor, const std::string &nativeName)
+{
+    const QString path = fromNativePath(nativeName);
+    if (nativePath(path) == nativeName)
+        return saveDocumentFile(editor, path);
+    // Qt names files by text: a name that is no valid text is written by
+    // its bytes, or the save would make a new file under the text's name.
+    if (!zelkated::replaceFileContents(nativeName, editor->documentBytes()))
+        return QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path));
+    return std::nullopt;
 }
 
 std::optional<QString> saveDocumentFile(const DocumentEditor *editor, const QString &path)

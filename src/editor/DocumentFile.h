@@ -17,5 +17,6 @@ bool loadDocumentFile(DocumentEditor *editor, const QString &path);
 // temporary file beside path and renamed over it, so a failed save leaves the
 // old file whole; where the folder allows no new file, path is rewritten in
 // place. The error's text on failure: "Cannot create file <path>" when the
-// file cannot be created.
+// file cannot be created. The path is in the system's own bytes, or text.
+std::optional<QString> saveDocumentFile(const DocumentEditor *editor, const std::string &nativePath);
 std::optional<QString> saveDocumentFile(const DocumentEditor *editor, const QString &path);

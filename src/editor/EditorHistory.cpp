@@ -12,6 +12,8 @@ void DocumentEditor::onModified(int position, int type, int linesAdded)
 {
     if (!(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
         return;
+    if (linesAdded != 0 && !m_loading)
+        followMarks(position, linesAdded);
     if (type & SC_MOD_INSERTTEXT)
         m_noLines = false;
     if (m_trackingLines) {
@@ -82,7 +84,7 @@ void DocumentEditor::replaceAllText(std::string_view utf8)
     SendScintilla(SCI_SETREADONLY, 0L);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_MARKERDELETEALL, -1L);
-    m_marks.clear();
+    forgetMarks();
     SendScintilla(SCI_APPENDTEXT, uintptr_t(utf8.size()), utf8.empty() ? "" : utf8.data());
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETREADONLY, long(readOnly));

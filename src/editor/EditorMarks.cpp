@@ -142,7 +142,10 @@ int DocumentEditor::addMark(Severity severity, int line, int column, std::string
     const QuietChangeNotices quiet(this);
     line = std::clamp(line, 0, lineCount() - 1);
     const long handle = SendScintilla(SCI_MARKERADD, line, long(style.marker));
-    m_marks.push_back({int(handle), std::move(text)});
+    if (!m_marksByLine.empty() && m_marks[std::size_t(m_marksByLine.back())].line > line)
+        m_marksOrdered = false;
+    m_marksByLine.push_back(int(m_marks.size()));
+    m_marks.push_back({int(handle), std::move(text), line});
 
     const Span span = squiggleSpan(lineUtf8(line), column);
     if (span.to > span.from) {
@@ -159,14 +162,56 @@ int DocumentEditor::markLine(int id) const
     return int(SendScintilla(SCI_MARKERLINEFROMHANDLE, m_marks[std::size_t(id)].handle));
 }
 
+void DocumentEditor::orderMarks() const
+{
+    if (m_marksOrdered)
+        return;
+    std::ranges::stable_sort(m_marksByLine, {}, [this](int id) { return m_marks[std::size_t(id)].line; });
+    m_marksOrdered = true;
+}
+
+// Lines move as a whole below the lines an edit touched, so the marks there
+// move by the lines it added or removed. On the touched lines a mark may
+// stay, go down with the text after the caret or join the line above:
+// Scintilla is asked where those few went.
+void DocumentEditor::followMarks(int position, int linesAdded)
+{
+    if (m_marks.empty())
+        return;
+    orderMarks();
+    const int first = int(SendScintilla(SCI_LINEFROMPOSITION, long(position)));
+    const int last = first + std::max(0, -linesAdded) + 1;
+    const auto lineOf = [this](int id) { return m_marks[std::size_t(id)].line; };
+    const auto touched = std::ranges::lower_bound(m_marksByLine, first, {}, lineOf);
+    const auto below = std::ranges::upper_bound(m_marksByLine, last, {}, lineOf);
+    for (auto id = below; id != m_marksByLine.end(); ++id)
+        m_marks[std::size_t(*id)].line += linesAdded;
+    for (auto id = touched; id != below; ++id) {
+        Mark &mark = m_marks[std::size_t(*id)];
+        mark.line = int(SendScintilla(SCI_MARKERLINEFROMHANDLE, mark.handle));
+    }
+    if (!std::is_sorted(touched, m_marksByLine.end(), [&](int a, int b) { return lineOf(a) < lineOf(b); }))
+        m_marksOrdered = false;
+}
+
 QString DocumentEditor::markText(int line) const
 {
+    orderMarks();
+    const auto [from, to] = std::ranges::equal_range(m_marksByLine, line, {}, [this](int id) { return m_marks[std::size_t(id)].line; });
+    // In the order the marks were made, as the messages gave them.
+    std::vector<int> ids(from, to);
+    std::ranges::sort(ids);
     QStringList texts;
-    for (int id = 0; id < int(m_marks.size()); ++id) {
-        if (markLine(id) == line)
-            texts << from1252(m_marks[std::size_t(id)].text);
-    }
+    for (int id : ids)
+        texts << from1252(m_marks[std::size_t(id)].text);
     return texts.join('\n');
+}
+
+void DocumentEditor::forgetMarks()
+{
+    m_marks.clear();
+    m_marksByLine.clear();
+    m_marksOrdered = true;
 }
 
 void DocumentEditor::clearMarks()
@@ -179,7 +224,7 @@ void DocumentEditor::clearMarks()
         SendScintilla(SCI_SETINDICATORCURRENT, style.indicator);
         SendScintilla(SCI_INDICATORCLEARRANGE, 0L, length);
     }
-    m_marks.clear();
+    forgetMarks();
 }
 
 // The mouse resting on a mark's symbol in the gutter or on its squiggle

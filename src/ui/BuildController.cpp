@@ -304,8 +304,10 @@ bool BuildController::goTo(const Diagnostic &diagnostic, const Target &target, c
 {
     // Saving a library file would write into the toolchain's own files.
     DocumentTab *document = m_documents->show(target.path, {.readOnly = liesInLibrary(target.path), .caption = {}});
-    if (!document)
+    if (!document) {
+        platform::informationBeep();
         return false;
+    }
     DocumentEditor *editor = document->editor();
     int line = diagnostic.line;
     if (placed && placed->document == document) {

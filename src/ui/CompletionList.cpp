@@ -59,6 +59,7 @@ void CompletionList::open(DocumentEditor *editor)
     m_start = editor->caretColumn() - int(typed.name.size());
     m_qualifier = from1252(typed.qualifier);
     m_caretMoves = connect(editor, &DocumentEditor::statusChange, this, &CompletionList::refresh);
+    m_watched = editor;
     editor->installEventFilter(this);
     refresh();
 }
@@ -66,15 +67,18 @@ void CompletionList::open(DocumentEditor *editor)
 void CompletionList::dismiss()
 {
     disconnect(m_caretMoves);
-    if (m_editor)
-        m_editor->removeEventFilter(this);
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = nullptr;
     hide();
 }
 
-// Focus leaving the editor (another tab, the search box) closes the list.
+// Focus leaving the editor (another tab, the search box) closes the list, as
+// does the editor being hidden, which it is on its way out too: from there
+// on the list filters it no more.
 bool CompletionList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_editor && event->type() == QEvent::FocusOut)
+    if (watched == m_watched && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
         dismiss();
     return false;
 }

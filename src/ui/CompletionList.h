@@ -47,6 +47,9 @@ private:
 
     Source m_source;
     QPointer<DocumentEditor> m_editor;
+    // The editor as the filter sees it: compared and released as a QObject
+    // only, since an editor that is going is no DocumentEditor any more.
+    QPointer<QObject> m_watched;
     int m_line = 0;
     int m_start = 0;
     QString m_qualifier;

@@ -7,6 +7,7 @@
 #include "editor/DocumentFile.h"
 #include "editor/QtBytes.h"
 #include "ui/DocumentTab.h"
+#include "ui/LargeFileGate.h"
 
 #include <QFileInfo>
 #include <QSignalBlocker>
@@ -14,9 +15,9 @@
 
 namespace {
 
-QString fileNamePartOf(const QString &path)
+QString fileNamePartOf(const std::string &systemPath)
 {
-    return fromNativePath(zelkated::fileNamePart(nativePath(path), zelkated::platform::pathRules()));
+    return fromNativePath(zelkated::fileNamePart(systemPath, zelkated::platform::pathRules()));
 }
 
 } // namespace
@@ -93,15 +94,17 @@ DocumentTab *DocumentSet::open(const QString &path, const OpenOptions &options)
 
 DocumentTab *DocumentSet::open(const std::string &systemPath, const OpenOptions &options)
 {
+    if (!LargeFileGate::mayOpen(m_pages->window(), systemPath))
+        return nullptr;
     DocumentTab *document = addDocument();
     DocumentEditor *editor = document->editor();
     // A file that cannot be read leaves the tab empty and untitled: the
     // editor is left untouched.
     const bool loaded = loadDocumentFile(editor, systemPath);
-    const QString path = fromNativePath(systemPath);
     if (loaded && !options.asTemplate) {
-        document->setPath(path);
-        m_pages->setTabText(m_pages->indexOf(document), options.caption.isEmpty() ? fileNamePartOf(path) : options.caption);
+        document->setSystemPath(systemPath);
+        m_pages->setTabText(m_pages->indexOf(document),
+                            options.caption.isEmpty() ? fileNamePartOf(systemPath) : options.caption);
         editor->setReadOnly(options.readOnly);
     }
     announce(document);
@@ -114,7 +117,13 @@ DocumentTab *DocumentSet::show(const QString &path, const OpenOptions &options)
         activate(document);
         return document;
     }
-    return open(path, options);
+    const int count = m_pages->count();
+    DocumentTab *document = open(path, options);
+    // A jump that goes nowhere leaves nothing behind: not the empty tab
+    // Open leaves for a file it cannot read.
+    if (!document && m_pages->count() > count)
+        close(active());
+    return document;
 }
 
 void DocumentSet::activate(DocumentTab *document)
@@ -131,15 +140,20 @@ void DocumentSet::placeCaret(DocumentTab *document, int line, int column)
 
 void DocumentSet::rename(DocumentTab *document, const QString &path)
 {
+    rename(document, nativePath(path));
+}
+
+void DocumentSet::rename(DocumentTab *document, const std::string &systemPath)
+{
     const QString oldPath = document->path();
-    document->setPath(path);
-    m_pages->setTabText(m_pages->indexOf(document), fileNamePartOf(path));
+    document->setSystemPath(systemPath);
+    m_pages->setTabText(m_pages->indexOf(document), fileNamePartOf(systemPath));
     emit renamed(document, oldPath);
 }
 
 std::optional<QString> DocumentSet::save(DocumentTab *document, AfterSave after)
 {
-    if (auto error = saveDocumentFile(document->editor(), document->path()))
+    if (auto error = saveDocumentFile(document->editor(), document->systemPath()))
         return error;
     if (after == AfterSave::ClearModified)
         document->editor()->setModified(false);

@@ -49,11 +49,15 @@ public:
     DocumentTab *create();
     // A new document (as create()) holding path's text; nullptr when the file
     // cannot be read, leaving the new tab empty and untitled, as Open does.
+    // A file too large to hold is refused, and a large one opened only when
+    // the user agrees (LargeFileGate), before anything is read: nullptr,
+    // and no tab is added.
     DocumentTab *open(const QString &path, const OpenOptions &options = {});
     // The same for a path in the system's own bytes, which may be no valid
-    // text: the file is read by its bytes, the document named by their text.
+    // text: the file is read, and later written, by those bytes.
     DocumentTab *open(const std::string &systemPath, const OpenOptions &options = {});
-    // The document on path made active: the one that is open, else opened.
+    // The document on path made active: the one that is open, else opened;
+    // nullptr when it cannot be opened, leaving no tab behind.
     DocumentTab *show(const QString &path, const OpenOptions &options = {});
     void activate(DocumentTab *document);
     // The caret at line and character column (both from 1, clamped to the
@@ -62,6 +66,8 @@ public:
 
     // The document's path becomes path, and its caption the file-name part.
     void rename(DocumentTab *document, const QString &path);
+    // The same for a path in the system's own bytes.
+    void rename(DocumentTab *document, const std::string &systemPath);
     // Writes the document to its path: the error's text on failure.
     std::optional<QString> save(DocumentTab *document, AfterSave after);
     // Removes and frees the document without a question; the page before it

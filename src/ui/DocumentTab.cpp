@@ -2,6 +2,7 @@
 #include "ui/DocumentTab.h"
 
 #include "editor/DocumentEditor.h"
+#include "editor/QtBytes.h"
 
 #include <QVBoxLayout>
 
@@ -13,4 +14,16 @@ DocumentTab::DocumentTab(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_editor);
+}
+
+void DocumentTab::setPath(const QString &path)
+{
+    m_path = path;
+    m_systemPath = nativePath(path);
+}
+
+void DocumentTab::setSystemPath(const std::string &systemPath)
+{
+    m_systemPath = systemPath;
+    m_path = fromNativePath(systemPath);
 }

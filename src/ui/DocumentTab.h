@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <string>
+
 class DocumentEditor;
 
 class DocumentTab : public QWidget
@@ -16,10 +18,15 @@ public:
     // The full path the document was last loaded from or written to; empty
     // while it is untitled, which is all that tells a new document apart.
     QString path() const { return m_path; }
-    void setPath(const QString &path) { m_path = path; }
+    // The same path in the system's own bytes: the file's true name, which
+    // the text may not spell when the name is no valid text.
+    const std::string &systemPath() const { return m_systemPath; }
+    void setPath(const QString &path);
+    void setSystemPath(const std::string &systemPath);
     bool isUntitled() const { return m_path.isEmpty(); }
 
 private:
     DocumentEditor *m_editor;
     QString m_path;
+    std::string m_systemPath;
 };

@@ -75,7 +75,8 @@ void TfrmZelkatEd::ProgramEditKeyDown(QObject *sender, int key, Qt::KeyboardModi
 }
 
 // A failure at any step leaves a new tab as New makes it: untitled, empty
-// and editable, and says nothing.
+// and editable, and says nothing; only a file too large to open is refused
+// with a box, before any tab is made.
 void TfrmZelkatEd::lbDefDblClick(QObject *)
 {
     const QList<QListWidgetItem *> selected = lbDef->selectedItems();

@@ -92,14 +92,14 @@ std::vector<CompletionItem> TfrmZelkatEd::completionsFor(DocumentEditor *editor,
         return {};
     const auto source = m_modules->of(document);
     const std::string path = OpenModules::sourcePathOf(document);
-    const Gm2Dialect dialect = m_definitions->dialectOf(*source, path);
+    const auto definitionFile = m_definitions->definitionFilesFor(path, m_definitions->dialectOf(*source, path));
     // The modules read stay held until the list is made.
     std::vector<std::shared_ptr<const Modula2Module>> held;
     return completions(typed, *source, [&](std::string_view module) -> const Modula2Module * {
-        const auto file = m_definitions->definitionFile(module, path, dialect);
+        const auto file = definitionFile(module);
         if (!file)
             return nullptr;
-        held.push_back(m_modules->at(fromNativePath(*file)));
+        held.push_back(m_modules->at(*file));
         return held.back().get();
     });
 }

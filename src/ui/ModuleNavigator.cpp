@@ -47,7 +47,7 @@ bool ModuleNavigator::switchCounterpart()
     DocumentTab *from = m_documents->active();
     if (!from || from->isUntitled())
         return false;
-    const auto file = counterpartFile(nativePath(from->path()), m_definitions->libraryFolders(), platform::pathRules());
+    const auto file = counterpartFile(from->systemPath(), m_definitions->libraryFolders(), platform::pathRules());
     if (!file)
         return false;
     DocumentTab *to = showFrom(from, fromNativePath(*file));
@@ -61,7 +61,7 @@ QString ModuleNavigator::missingImplementation() const
     const DocumentTab *from = m_documents->active();
     if (!from || from->isUntitled() || from->editor()->isReadOnly() || !isDefinitionFile(from->path()))
         return {};
-    if (counterpartFile(nativePath(from->path()), m_definitions->libraryFolders(), platform::pathRules()))
+    if (counterpartFile(from->systemPath(), m_definitions->libraryFolders(), platform::pathRules()))
         return {};
     const QFileInfo definition(from->path());
     // The same letter case as the definition's extension: Pila.DEF, Pila.MOD.
@@ -102,12 +102,12 @@ bool ModuleNavigator::goToDeclaration()
         return true;
     }
 
-    const std::string sourcePath = nativePath(from->path());
+    const std::string &sourcePath = from->systemPath();
     const auto file = m_definitions->definitionFile(target.module, sourcePath, m_definitions->dialectOf(source, sourcePath));
     if (!file)
         return false;
     const QString path = fromNativePath(*file);
-    const auto definition = m_modules->at(path);
+    const auto definition = m_modules->at(*file);
     if (!definition)
         return false;
     SourcePlace place = definition->namePlace;
@@ -128,11 +128,11 @@ bool ModuleNavigator::goToOtherHeading(DocumentTab *from, const std::string &pro
 {
     if (from->isUntitled())
         return false;
-    const auto file = counterpartFile(nativePath(from->path()), m_definitions->libraryFolders(), platform::pathRules());
+    const auto file = counterpartFile(from->systemPath(), m_definitions->libraryFolders(), platform::pathRules());
     if (!file)
         return false;
     const QString path = fromNativePath(*file);
-    const auto other = m_modules->at(path);
+    const auto other = m_modules->at(*file);
     const Modula2Declaration *heading = other ? other->find(procedure) : nullptr;
     if (!heading || heading->kind != Modula2Declaration::Kind::Procedure)
         return false;
@@ -168,12 +168,7 @@ DocumentTab *ModuleNavigator::showFrom(DocumentTab *from, const QString &path)
 
 DocumentTab *ModuleNavigator::show(const QString &path, bool readOnly)
 {
-    if (DocumentTab *document = m_documents->show(path, {.readOnly = readOnly, .caption = {}}))
-        return document;
-    // Open leaves an empty tab for a file it cannot read; a jump that goes
-    // nowhere leaves nothing behind.
-    m_documents->close(m_documents->active());
-    return nullptr;
+    return m_documents->show(path, {.readOnly = readOnly, .caption = {}});
 }
 
 void ModuleNavigator::jump(DocumentTab *from, DocumentTab *to, const SourcePlace &place)

@@ -60,8 +60,8 @@ private:
 
     // The document on path, activated or opened for a jump from `from`.
     DocumentTab *showFrom(DocumentTab *from, const QString &path);
-    // The document on path activated, else opened; null, with no tab left
-    // behind, when the file cannot be read.
+    // The document on path activated, else opened; null when the file
+    // cannot be read.
     DocumentTab *show(const QString &path, bool readOnly);
     // Remembers where from's caret is, then puts the caret at place in to; a
     // jump to where the caret already is remembers nothing.

@@ -3,6 +3,8 @@
 
 #include "core/DefinitionModules.h"
 #include "editor/DocumentEditor.h"
+#include "core/PathRules.h"
+#include "core/platform/Platform.h"
 #include "editor/QtBytes.h"
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
@@ -36,16 +38,25 @@ std::shared_ptr<const Modula2Module> OpenModules::of(DocumentTab *document)
     return reading.module;
 }
 
-std::shared_ptr<const Modula2Module> OpenModules::at(const QString &path)
+std::shared_ptr<const Modula2Module> OpenModules::at(const std::string &systemPath)
 {
-    if (DocumentTab *open = m_documents->find(path))
-        return of(open);
-    return m_definitions->read(nativePath(path));
+    // Compared by their names first: a module importing thousands must not
+    // look up each of them on disk once per open document.
+    const PathRules rules = platform::pathRules();
+    const std::string name = fileNamePart(systemPath, rules);
+    for (DocumentTab *document : m_documents->documents()) {
+        if (!document->isUntitled() && fileNamePart(document->systemPath(), rules) == name) {
+            if (DocumentTab *open = m_documents->find(fromNativePath(systemPath)))
+                return of(open);
+            break;
+        }
+    }
+    return m_definitions->read(systemPath);
 }
 
 std::string OpenModules::sourcePathOf(const DocumentTab *document)
 {
     if (!document->isUntitled())
-        return nativePath(document->path());
+        return document->systemPath();
     return nativePath(QDir::current().filePath("sin_titulo.mod"));
 }

@@ -31,9 +31,10 @@ public:
 
     // The module in document's text.
     std::shared_ptr<const zelkated::Modula2Module> of(DocumentTab *document);
-    // The module at path: the text of the document open on it, else the
-    // file, read once while it does not change. Null when neither is there.
-    std::shared_ptr<const zelkated::Modula2Module> at(const QString &path);
+    // The module in the file at systemPath: the text of the document open
+    // on it, else the file, read once while it does not change. Null when
+    // neither is there.
+    std::shared_ptr<const zelkated::Modula2Module> at(const std::string &systemPath);
     // Where a document's module looks for the modules it imports: its file,
     // or for an untitled document a file in the current folder.
     static std::string sourcePathOf(const DocumentTab *document);

@@ -106,7 +106,7 @@ void RecoveryKeeper::copyNow(DocumentTab *document)
     // Only the editor's own text is copied here, on the typing path; its
     // conversion into file bytes is left to the writer's thread.
     EditorText text = editor->editorText();
-    RecoveryCopy copy{{}, nativePath(document->path()), to1252(m_documents->caption(document)), lineBreakOf(text.lineBreak)};
+    RecoveryCopy copy{{}, document->systemPath(), to1252(m_documents->caption(document)), lineBreakOf(text.lineBreak)};
     m_writer.store(watched.number, [text = std::move(text), copy = std::move(copy)]() mutable {
         copy.bytes = fileBytesFromEditor(text.utf8, text.lineBreak, text.noLines);
         return std::move(copy);
@@ -259,7 +259,7 @@ void RecoveryKeeper::restore(RecoveryCopy copy, unsigned long long number)
     if (copy.path.empty() || !document->isUntitled())
         copyNow(document);
     else
-        m_documents->rename(document, path);
+        m_documents->rename(document, copy.path);
 }
 
 RecoveryKeeper::Answer RecoveryKeeper::ask(QWidget *parent, const QString &objectName, const QString &opening,

@@ -9,6 +9,7 @@
 #include "ui/AnchorLayout.h"
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
+#include "ui/EventHook.h"
 #include "ui/FindDialog.h"
 #include "ui/FindInFiles.h"
 #include "ui/FindInFilesDialog.h"
@@ -253,6 +254,9 @@ TfrmZelkatEd::~TfrmZelkatEd()
 {
     // Runs before any child is freed: the prototype editor still carries the font.
     FormDestroy(this);
+    // The hooks on the children call into this window, which is gone once
+    // this body ends, while its children still get events as they go.
+    qDeleteAll(findChildren<EventHook *>());
 }
 
 void TfrmZelkatEd::buildDesign()

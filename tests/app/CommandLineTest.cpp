@@ -3,6 +3,8 @@
 #include "app/StartupFiles.h"
 #include "editor/DocumentEditor.h"
 #include "support/FileBytes.h"
+#include "support/ModalAnswerer.h"
+#include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
 #include "ui/MainWindowFixture.h"
 
@@ -11,6 +13,9 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
+#include <filesystem>
+#include <iterator>
 
 using namespace zelkated;
 
@@ -119,15 +124,47 @@ TEST_F(StartupFilesTest, ANameNothingStandsAtYetIsAnEmptyTabThatSaveWrites)
     EXPECT_EQ(readFileBytes(folder.filePath("nuevo.mod").toStdString()).substr(0, 13), "MODULE nuevo;");
 }
 
-// A name in Windows-1252 on a UTF-8 system names its file by its bytes.
-TEST_F(StartupFilesTest, ANameThatIsNoValidTextOpensItsFile)
+// A name in Windows-1252 on a UTF-8 system names its file by its bytes, from
+// open to save, and so does one that nothing stands at yet.
+TEST_F(StartupFilesTest, ANameThatIsNoValidTextOpensItsFileAndIsSavedThere)
 {
     const QByteArray name = "A\xf1o.mod";
-    writeFileBytes((QFile::encodeName(folder.path()) + "/" + name).toStdString(), "MODULE A;\r\nEND A.\r\n");
-    EXPECT_TRUE(openStartupFiles(*window, {name}, QDir(folder.path())).isEmpty());
-    ASSERT_EQ(window->PageControl->count(), 1);
+    const QByteArray path = QFile::encodeName(folder.path()) + "/" + name;
+    const QByteArray fresh = QFile::encodeName(folder.path()) + "/Nuevo\xf1.mod";
+    writeFileBytes(path.toStdString(), "MODULE A;\r\nEND A.\r\n");
+    EXPECT_TRUE(openStartupFiles(*window, {name, fresh}, QDir(folder.path())).isEmpty());
+    ASSERT_EQ(window->PageControl->count(), 2);
     EXPECT_EQ(tab(0)->editor()->documentBytes(), "MODULE A;\r\nEND A.\r\n");
     EXPECT_EQ(caption(0), QString::fromUtf8("A\xEF\xBF\xBDo.mod"));
+    EXPECT_EQ(tab(0)->systemPath(), path.toStdString());
+
+    for (int i : {0, 1}) {
+        window->documents()->activate(tab(i));
+        tab(i)->editor()->placeCaret(1, 1);
+        QTest::keyClicks(tab(i)->editor(), "(*x*)");
+        window->tbSaveClick(nullptr);
+        EXPECT_FALSE(tab(i)->editor()->isModified()) << i;
+    }
+    EXPECT_EQ(readFileBytes(path.toStdString()), "(*x*)MODULE A;\r\nEND A.\r\n");
+    EXPECT_EQ(readFileBytes(fresh.toStdString()).substr(0, 5), "(*x*)");
+    const std::filesystem::directory_iterator files(QFile::encodeName(folder.path()).toStdString());
+    EXPECT_EQ(std::distance(begin(files), end(files)), 2) << "no file under another name";
+}
+
+// A file beyond what the editor can hold is refused with a box, before it
+// is read, and named as one that could not be read; no tab is added.
+TEST_F(StartupFilesTest, AFileTooLargeToHoldIsRefused)
+{
+    QFile huge(folder.filePath("grande.mod"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(2LL << 30));
+    huge.close();
+    ModalAnswerer answerer;
+    answerer.pressButton(QMessageBox::Ok);
+    EXPECT_EQ(openStartupFiles(*window, {"grande.mod"}, QDir(folder.path())), QStringList({"grande.mod"}));
+    EXPECT_TRUE(answerer.done());
+    ASSERT_EQ(answerer.seen().size(), 1);
+    EXPECT_EQ(answerer.seen()[0].objectName, "LargeFileRefused");
+    EXPECT_EQ(window->PageControl->count(), 0);
 }
 
 // The program itself, started as a user starts it.

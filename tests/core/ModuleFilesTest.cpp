@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <chrono>
 #include <filesystem>
 
@@ -55,16 +57,47 @@ TEST_F(ModuleFolders, FindsTheFirstFolderHoldingTheModuleInAnyCaseOfItsExtension
     const std::string mixed = write("lib2", "Pila.Def");
     fs::create_directories(m_root / "lib1" / "Carpeta.def");
     const std::vector<std::string> folders{folder("vacia"), folder("lib1"), folder("lib2")};
-    // Where the file system ignores case, the path found may spell the extension otherwise.
-    const auto foundAt = [&](const char *module, const std::string &expected) {
-        const std::optional<std::string> found = findModuleFile(module, "def", folders, kRules);
-        return found && fs::equivalent(*found, expected);
+    // Each file looked at on the disk, or the folders' listings: the same answers.
+    FolderListings listings;
+    const std::pair<const char *, std::function<std::optional<std::string>(const char *, const char *)>> lookups[] = {
+        {"on the disk", [&](const char *module, const char *extension) { return findModuleFile(module, extension, folders, kRules); }},
+        {"in the listings", [&](const char *module, const char *extension) {
+             return findModuleFile(module, extension, folders, kRules, listings);
+         }},
     };
-    EXPECT_TRUE(foundAt("InOut", upper));
-    EXPECT_TRUE(foundAt("Pila", mixed));
-    EXPECT_EQ(findModuleFile("Carpeta", "def", folders, kRules), std::nullopt) << "a folder is no module";
-    EXPECT_EQ(findModuleFile("InOut", "mod", folders, kRules), std::nullopt);
-    EXPECT_EQ(findModuleFile("", "def", folders, kRules), std::nullopt);
+    for (const auto &[how, find] : lookups) {
+        SCOPED_TRACE(how);
+        // Where the file system ignores case, the path found may spell the extension otherwise.
+        const auto foundAt = [&](const char *module, const std::string &expected) {
+            const std::optional<std::string> found = find(module, "def");
+            return found && fs::equivalent(*found, expected);
+        };
+        EXPECT_TRUE(foundAt("InOut", upper));
+        EXPECT_TRUE(foundAt("Pila", mixed));
+        EXPECT_EQ(find("Carpeta", "def"), std::nullopt) << "a folder is no module";
+        EXPECT_EQ(find("InOut", "mod"), std::nullopt);
+        EXPECT_EQ(find("", "def"), std::nullopt);
+    }
+}
+
+// A folder is listed once; after recheck() a folder that changed is listed
+// again, so a module file made or removed since is seen.
+TEST_F(ModuleFolders, AListingIsMadeAgainWhenItsFolderChanges)
+{
+    const std::vector<std::string> folders{folder("lib1"), folder("lib2")};
+    FolderListings listings;
+    EXPECT_EQ(findModuleFile("Pila", "def", folders, kRules, listings), std::nullopt);
+    const std::string made = write("lib2", "Pila.def");
+    listings.recheck();
+    const auto found = findModuleFile("Pila", "def", folders, kRules, listings);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(fs::equivalent(*found, made));
+    const std::string nearer = write("lib1", "Pila.def");
+    fs::remove(made);
+    listings.recheck();
+    const auto moved = findModuleFile("Pila", "def", folders, kRules, listings);
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(fs::equivalent(*moved, nearer));
 }
 
 TEST_F(ModuleFolders, TheCounterpartIsLookedForBesideTheSourceFirst)

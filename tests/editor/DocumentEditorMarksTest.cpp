@@ -5,6 +5,9 @@
 
 #include <QToolTip>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using zelkated::Severity;
@@ -101,6 +104,52 @@ TEST_F(DocumentEditorMarks, MarksFollowTheirLinesAndGoWhenCleared)
     editor->addMark(Severity::Error, 0, 1, "x");
     editor->setText("otro\n");
     EXPECT_EQ(editor->markText(0), "");
+}
+
+// A line's marks are found through the editor's own index of them, which
+// must agree with where Scintilla holds each mark after any edit.
+TEST_F(DocumentEditorMarks, ALinesMarksAreFoundWhereverEditsMovedThem)
+{
+    load("a\nbb\nccc\ndd\ne\nff\ng\nhh\n");
+    std::vector<int> ids;
+    for (int line : {6, 1, 3, 3, 5, 0, 7, 4})
+        ids.push_back(editor->addMark(Severity::Error, line, -1, "m" + std::to_string(ids.size())));
+    const auto at = [&](int line, int column) {
+        return editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line) + column;
+    };
+    const auto insert = [&](long position, const char *text) {
+        editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, position, text);
+    };
+    const auto remove = [&](long from, long to) {
+        editor->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, from, to - from);
+    };
+    struct Edit {
+        const char *what;
+        std::function<void()> apply;
+    };
+    const Edit edits[] = {
+        {"lines typed at a marked line's start", [&] { insert(at(3, 0), "x\ny\n"); }},
+        {"a line broken in the middle", [&] { insert(at(2, 1), "\n"); }},
+        {"lines joined across marks", [&] { remove(at(1, 1), at(5, 1)); }},
+        {"whole lines removed from a line's start", [&] { remove(at(1, 0), at(3, 0)); }},
+        {"a CR LF pair split and joined", [&] { insert(at(1, 0), "q\r\n"); insert(at(1, 1), "\r"); remove(at(1, 1), at(1, 1) + 1); }},
+        {"undo", [&] { editor->undo(); }},
+        {"undo again", [&] { editor->undo(); editor->undo(); }},
+        {"redo", [&] { editor->redo(); }},
+        {"everything removed", [&] { remove(0, editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)); }},
+        {"and back", [&] { editor->undo(); }},
+    };
+    for (const Edit &edit : edits) {
+        SCOPED_TRACE(edit.what);
+        edit.apply();
+        for (int line = 0; line <= editor->lines(); ++line) {
+            QStringList expected;
+            for (std::size_t id = 0; id < ids.size(); ++id)
+                if (editor->markLine(int(id)) == line)
+                    expected << QString("m%1").arg(id);
+            EXPECT_EQ(editor->markText(line), expected.join('\n')) << "line " << line;
+        }
+    }
 }
 
 TEST_F(DocumentEditorMarks, TheMouseRestingOnTheSquiggleOrTheSymbolShowsTheMessage)

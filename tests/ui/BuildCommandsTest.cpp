@@ -23,6 +23,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QToolBar>
 #include <QProcess>
 #include <QPushButton>
@@ -1106,5 +1107,91 @@ TEST_F(BuildCommandsTest, F7OffersToSaveTheProgramsModifiedModulesFirst)
     EXPECT_TRUE(other->editor()->isModified());
     EXPECT_TRUE(paneLines().join('\n').contains(QRegularExpression("Pila\\.mod:4:\\d+: error: .*nada")))
         << paneLines().join('\n').toStdString();
+    zelkated::SetLibraryPath(savedLibrary);
+}
+
+// A message naming a file deleted since the build goes nowhere, by F6 or by
+// a double-click: a beep, and no tab is added.
+TEST_F(BuildCommandsTest, AMessageNamingAFileGoneSinceTheBuildBeepsAndAddsNothing)
+{
+    static int beeps = 0;
+    beeps = 0;
+    const auto savedBeep = zelkated::platform::informationBeep;
+    zelkated::platform::informationBeep = [] { ++beeps; };
+    compileBesidePila("MODULE Hola;\nEND Hola.\n", "Pila.def:2:10: error: x\n");
+    ASSERT_TRUE(QFile::remove(source("Pila.def")));
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"F6", [&] { run("Siguienteerror1"); }},
+        {"a double-click", [&] { doubleClickPaneLine(0); }},
+    };
+    for (const auto &[way, go] : ways) {
+        SCOPED_TRACE(way);
+        beeps = 0;
+        go();
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(window->PageControl->count(), 1);
+    }
+    zelkated::platform::informationBeep = savedBeep;
+}
+
+// A file beyond what the editor can hold is refused, with its name and size,
+// by every way of opening one, before a byte of it is read: no tab is added.
+// A large one that can be held is opened only when the user says so. The
+// files are sparse: they take no room on the disk.
+TEST_F(BuildCommandsTest, AFileTooLargeToHoldIsRefusedByEveryWayOfOpeningIt)
+{
+    const auto sparse = [&](const QString &name, std::string_view start, qint64 size) {
+        writeFileBytes(source(name).toStdString(), start);
+        QFile file(source(name));
+        ASSERT_TRUE(file.resize(size));
+    };
+    constexpr qint64 huge = 2LL << 30;
+    sparse("Grande.def", "DEFINITION MODULE Grande;\nPROCEDURE Huge;\nEND Grande.\n", huge);
+    sparse("Hola.def", "DEFINITION MODULE Hola;\nEND Hola.\n", huge);
+    sparse("Medio.def", "", 150LL << 20);
+    DocumentTab *hola = compileBesidePila("MODULE Hola;\nFROM Grande IMPORT Huge;\nBEGIN\n  Huge\nEND Hola.\n",
+                                          "Grande.def:2:11: error: x\n");
+    ASSERT_EQ(window->PageControl->count(), 1);
+    const std::string savedLibrary = zelkated::GetLibraryPath();
+    zelkated::SetLibraryPath(root.filePath("src").toStdString());
+
+    struct Way {
+        const char *name;
+        QString file;
+        std::function<void()> open;
+        bool throughOpenDialog = false; // the file chosen in it
+        const char *box = "LargeFileRefused";
+    };
+    const Way ways[] = {
+        {"Open", "Grande.def", [&] { run("tbOpen"); }, true},
+        {"a message's line double-clicked", "Grande.def", [&] { doubleClickPaneLine(0); }},
+        {"F6", "Grande.def", [&] { action("tbCompile")->trigger(); run("Siguienteerror1"); }},
+        {"F4", "Hola.def", [&] { run("Alternarmoddef1"); }},
+        {"F12", "Grande.def", [&] { hola->editor()->placeCaret(4, 3); run("Iraladeclaracin1"); }},
+        {"the library list", "Grande.def", [&] {
+             window->lbDef->clear();
+             window->lbDef->addItem("Grande.def");
+             window->lbDef->setCurrentRow(0);
+             window->lbDefDblClick(window->lbDef);
+         }},
+        {"Open, large, answered No", "Medio.def", [&] { run("tbOpen"); }, true, "LargeFileQuestion"},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        window->documents()->activate(hola);
+        const qsizetype seen = answerer.seen().size();
+        if (way.throughOpenDialog)
+            answerer.chooseFile(source(way.file));
+        answerer.pressButton(QString(way.box) == "LargeFileRefused" ? QMessageBox::Ok : QMessageBox::No);
+        way.open();
+        EXPECT_TRUE(answerer.done());
+        EXPECT_EQ(window->PageControl->count(), 1);
+        ASSERT_GT(answerer.seen().size(), seen);
+        const auto &box = answerer.seen().back();
+        EXPECT_EQ(box.objectName, way.box);
+        EXPECT_TRUE(box.text.contains(source(way.file))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QString(way.box) == "LargeFileRefused" ? "2048,0 MB" : "150,0 MB"))
+            << box.text.toStdString();
+    }
     zelkated::SetLibraryPath(savedLibrary);
 }

@@ -68,7 +68,7 @@ protected:
     void TearDown() override
     {
         zelkated::platform::informationBeep = m_systemBeep;
-        while (window->PageControl->count() > 0)
+        while (window && window->PageControl->count() > 0)
             delete window->PageControl->widget(0);
     }
 
@@ -193,6 +193,20 @@ TEST_F(ModuleCommandsTest, TheListOutlivesTheDocumentItWasShownIn)
     DocumentEditor *other = typeInHola("Wr");
     QTest::keyClick(other, Qt::Key_Space, Qt::ControlModifier);
     EXPECT_EQ(shown().size(), 2);
+}
+
+// Nothing calls into what is being destroyed: not the list into an editor
+// that is going, nor an editor's hooks into the window that holds it (the
+// sanitizer build is what sees a call that goes wrong).
+TEST_F(ModuleCommandsTest, TheWindowAndItsEditorsGoWithTheListShownAndNothingCallsIntoThem)
+{
+    DocumentEditor *editor = typeInHola("Wr");
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(completion()->isVisible());
+    typeInHola("Wr");
+    QTest::keyClick(window->activeDocument()->editor(), Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(completion()->isVisible());
+    window.reset();
 }
 
 TEST_F(ModuleCommandsTest, F4SwitchesBetweenAModulesTwoHalves)
