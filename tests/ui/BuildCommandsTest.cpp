@@ -201,6 +201,17 @@ protected:
         QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, QPoint(6, row.center().y()));
     }
 
+    // The real gm2 adapter builds, the sources' folder serving as the
+    // library; false when gm2 is not installed.
+    bool useGm2()
+    {
+        if (!zelkated::platform::findInPath("gm2"))
+            return false;
+        window->CompilerDir = ZELKATED_SOURCE_DIR "/toolchains/gm2";
+        zelkated::SetLibraryPath(root.filePath("src").toStdString());
+        return true;
+    }
+
     QTemporaryDir root;
     ModalAnswerer answerer;
     TfrmParams *params = nullptr;
@@ -208,6 +219,7 @@ protected:
 private:
     QString m_savedCwd;
     SavedVariables m_savedDisplay{"DISPLAY", "WAYLAND_DISPLAY"};
+    SavedVariables m_savedLibrary{"M2LIB"};
 };
 
 TEST_F(BuildCommandsTest, TheCaptureReachesThePaneLineByLineIn1252AndIsDeleted)
@@ -805,7 +817,6 @@ TEST_F(BuildCommandsTest, ALibraryFileReachedFromAMessageOpensReadOnly)
     ASSERT_TRUE(QFile::link(root.filePath("sistema/Strings.def"), root.filePath("lib/Strings.def")));
     ASSERT_TRUE(QFile::link(root.filePath("lib"), root.filePath("enlace")));
     ASSERT_TRUE(QFile::copy(root.filePath("sistema/Strings.def"), root.filePath("gcc/13/m2/m2pim/Strings.def")));
-    const std::string savedLibrary = zelkated::GetLibraryPath();
     zelkated::SetLibraryPath(root.filePath("lib").toStdString());
     QStringList folders{root.filePath("lib"), root.filePath("enlace"), root.filePath("gcc/13/m2/m2pim")};
     QProcess gm2;
@@ -824,16 +835,12 @@ TEST_F(BuildCommandsTest, ALibraryFileReachedFromAMessageOpensReadOnly)
         EXPECT_FALSE(opened->editor()->isModified());
         delete opened;
     }
-    zelkated::SetLibraryPath(savedLibrary);
 }
 
 TEST_F(BuildCommandsTest, Gm2RoundTripFromErrorToProgram)
 {
-    if (!zelkated::platform::findInPath("gm2"))
+    if (!useGm2())
         GTEST_SKIP() << "gm2 is not installed";
-    window->CompilerDir = ZELKATED_SOURCE_DIR "/toolchains/gm2";
-    const std::string savedLibrary = zelkated::GetLibraryPath();
-    zelkated::SetLibraryPath(root.filePath("src").toStdString());
 
     DocumentTab *document = open("Mal.mod", "MODULE Mal;\nFROM InOut IMPORT WriteString, WriteLn;\nBEGIN\n"
                                             "  WriteString(\"x\" 1)\nEND Mal.\n");
@@ -867,7 +874,6 @@ TEST_F(BuildCommandsTest, Gm2RoundTripFromErrorToProgram)
     answerer.pressButton(QMessageBox::Yes);
     run("tbRun");
     EXPECT_EQ(readFileBytes(source("salida.txt").toStdString()), "Adios\n") << paneLines().join('\n').toStdString();
-    zelkated::SetLibraryPath(savedLibrary);
 }
 
 // A program older than one of its sources (here a module it imports): F9
@@ -1021,11 +1027,8 @@ TEST_F(BuildCommandsTest, F6AndShiftF6WalkTheDiagnosticsInThePanesOrderAcrossFil
 
 TEST_F(BuildCommandsTest, Gm2ErrorsInTwoModulesAreMarkedWalkedAndGoneOnceFixed)
 {
-    if (!zelkated::platform::findInPath("gm2"))
+    if (!useGm2())
         GTEST_SKIP() << "gm2 is not installed";
-    window->CompilerDir = ZELKATED_SOURCE_DIR "/toolchains/gm2";
-    const std::string savedLibrary = zelkated::GetLibraryPath();
-    zelkated::SetLibraryPath(root.filePath("src").toStdString());
 
     writeFileBytes(source("Pila.def").toStdString(), "DEFINITION MODULE Pila;\nPROCEDURE Saca(): INTEGER;\nEND Pila.\n");
     const char *pilaFixed = "IMPLEMENTATION MODULE Pila;\nVAR tope: INTEGER;\nPROCEDURE Saca(): INTEGER;\n"
@@ -1070,16 +1073,12 @@ TEST_F(BuildCommandsTest, Gm2ErrorsInTwoModulesAreMarkedWalkedAndGoneOnceFixed)
     EXPECT_TRUE(window->builds()->diagnostics().empty()) << paneLines().join('\n').toStdString();
     EXPECT_EQ(main->editor()->markText(5), "");
     EXPECT_EQ(pila->editor()->markText(6), "");
-    zelkated::SetLibraryPath(savedLibrary);
 }
 
 TEST_F(BuildCommandsTest, F7OffersToSaveTheProgramsModifiedModulesFirst)
 {
-    if (!zelkated::platform::findInPath("gm2"))
+    if (!useGm2())
         GTEST_SKIP() << "gm2 is not installed";
-    window->CompilerDir = ZELKATED_SOURCE_DIR "/toolchains/gm2";
-    const std::string savedLibrary = zelkated::GetLibraryPath();
-    zelkated::SetLibraryPath(root.filePath("src").toStdString());
 
     writeFileBytes(source("Pila.def").toStdString(), "DEFINITION MODULE Pila;\nPROCEDURE Saca(): INTEGER;\nEND Pila.\n");
     DocumentTab *pila = open("Pila.mod", "IMPLEMENTATION MODULE Pila;\nPROCEDURE Saca(): INTEGER;\n"
@@ -1107,7 +1106,6 @@ TEST_F(BuildCommandsTest, F7OffersToSaveTheProgramsModifiedModulesFirst)
     EXPECT_TRUE(other->editor()->isModified());
     EXPECT_TRUE(paneLines().join('\n').contains(QRegularExpression("Pila\\.mod:4:\\d+: error: .*nada")))
         << paneLines().join('\n').toStdString();
-    zelkated::SetLibraryPath(savedLibrary);
 }
 
 // A message naming a file deleted since the build goes nowhere, by F6 or by
@@ -1152,7 +1150,6 @@ TEST_F(BuildCommandsTest, AFileTooLargeToHoldIsRefusedByEveryWayOfOpeningIt)
     DocumentTab *hola = compileBesidePila("MODULE Hola;\nFROM Grande IMPORT Huge;\nBEGIN\n  Huge\nEND Hola.\n",
                                           "Grande.def:2:11: error: x\n");
     ASSERT_EQ(window->PageControl->count(), 1);
-    const std::string savedLibrary = zelkated::GetLibraryPath();
     zelkated::SetLibraryPath(root.filePath("src").toStdString());
 
     struct Way {
@@ -1193,5 +1190,4 @@ TEST_F(BuildCommandsTest, AFileTooLargeToHoldIsRefusedByEveryWayOfOpeningIt)
         EXPECT_TRUE(box.text.contains(QString(way.box) == "LargeFileRefused" ? "2048,0 MB" : "150,0 MB"))
             << box.text.toStdString();
     }
-    zelkated::SetLibraryPath(savedLibrary);
 }
