@@ -33,6 +33,7 @@ protected:
     {
         fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
     }
+    static bool windows() { return platform::pathRules().kind == PathRules::Kind::Windows; }
     static std::vector<std::string> sorted(std::vector<std::string> paths)
     {
         std::sort(paths.begin(), paths.end());
@@ -57,17 +58,21 @@ TEST_F(ProgramSourcesTest, TheMainModuleAndEveryUserModuleItReachesFirstWhereThe
     write("lib", "Pila.def", "DEFINITION MODULE Pila;\nEND Pila.\n");
     write("src", "Otro.mod", "MODULE Otro;\nEND Otro.\n");
 
+    // Windows's folders ignore letter case: the name as first tried is found.
+    const std::string listaFound = windows() ? folder("lib") + "\\Lista.def" : lista;
     EXPECT_EQ(sorted(programSources(prog, {"", folder("lib"), folder("lib2")}, platform::pathRules())),
-              sorted({prog, progDef, pilaDef, pilaMod, lista, util}));
+              sorted({prog, progDef, pilaDef, pilaMod, listaFound, util}));
 }
 
 TEST_F(ProgramSourcesTest, AProgramIsOlderWhenAnyOfItsSourcesChangedAfterIt)
 {
     const std::string prog = write("src", "Prog.mod", "MODULE Prog;\nIMPORT Pila;\nEND Prog.\n");
     const std::string pila = write("src", "Pila.def", "DEFINITION MODULE Pila;\nEND Pila.\n");
-    const std::string program = write("src", "Prog", "programa");
+    const std::string program = write("src", windows() ? "Prog.exe" : "Prog", "programa");
     const std::vector<std::string> sources = programSources(prog, {}, platform::pathRules());
-    ASSERT_EQ(builtProgram(prog, platform::pathRules()), program);
+    const auto built = builtProgram(prog, platform::pathRules());
+    // On Windows, named with the extension's letter case as PATHEXT has it.
+    ASSERT_TRUE(built && fs::equivalent(*built, program));
 
     age(prog, 60);
     age(pila, 60);
