@@ -18,6 +18,8 @@ if ! command -v gm2 >/dev/null 2>&1; then
     exit 1
 fi
 root=$(gm2 -print-file-name=m2)
+key=$(printf '%s' "${M2FLAGS-"-fsoft-check-all -g"}" | cksum)
+mark="-frandom-seed=m2flags-${key%% *}-${key##* }"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/run" "$work/cache" "$work/bin"
@@ -94,10 +96,11 @@ for count in $counts; do
     measure first >row
     read -r genmake total cpu <row
     printf '%8d  %-14s %12d %12d %10d\n' "$count" "first compile" "$genmake" "$total" "$cpu"
+    # Current objects carry the mark of today's options, as gm2 records it in them.
     for source in ./M*.mod; do
-        : >"${source%.mod}.o"
+        printf '%s\n' "$mark" >"${source%.mod}.o"
     done
-    : >Prog.o
+    printf '%s\n' "$mark" >Prog.o
     measure end >row
     read -r genmake total cpu <row
     printf '%8d  %-14s %12d %12d %10d\n' "$count" "up to date" "$genmake" "$total" "$cpu"
