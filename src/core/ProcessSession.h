@@ -31,7 +31,8 @@ public:
     enum class Stream { Output, Error };
     struct Events {
         // A line without its line end (LF or CR LF); a last line without one
-        // is delivered at the end of its stream.
+        // is delivered at the end of its stream. A line longer than 4 MiB
+        // comes in pieces of that size, the last piece with the line's end.
         std::function<void(Stream stream, std::string line)> line;
         // After the last line of both streams: the exit code, or nullopt when
         // the program was ended by a signal or a stop.
@@ -47,7 +48,8 @@ public:
     // False, with no event to follow, when the program cannot be started or
     // a program of this session is still running.
     bool start(const ProcessLaunch &launch);
-    // To the program's standard input; false once it is closed or gone.
+    // To the program's standard input, waiting while its pipe is full (a
+    // stop meanwhile is not held up); false once it is closed or gone.
     bool write(std::string_view bytes);
     void closeInput();
     // From any thread; finished follows once the program has ended.
