@@ -37,6 +37,7 @@ class QTabWidget;
 class QToolBar;
 class SnapSplitter;
 class StatusBar;
+class TypingCheck;
 
 class TfrmZelkatEd : public QMainWindow
 {
@@ -88,6 +89,8 @@ public:
     DocumentSet *documents() const { return m_documents; }
     // Compile, link and run, and the last build's diagnostics.
     BuildController *builds() const { return m_builds; }
+    // The check of the edited module while the user types.
+    TypingCheck *typingCheck() const { return m_typingCheck; }
 
 public slots:
     // The commands' handlers, each run with the menu item or tool button
@@ -117,6 +120,9 @@ public slots:
     // beep when there is none, nothing at all with no document open.
     void nextError(QObject *sender);
     void previousError(QObject *sender);
+    // Switches the check while typing on or off, as the sender's check mark
+    // says; the choice lasts for the session.
+    void toggleTypingCheck(QObject *sender);
 
     // Library browser (MainWindowLibrary.cpp)
     void edFindDefKeyPress(QObject *sender, QChar &key);
@@ -207,6 +213,7 @@ private:
 
     DocumentSet *m_documents = nullptr;
     BuildController *m_builds = nullptr;
+    TypingCheck *m_typingCheck = nullptr;
     // Keeps its choices from one find in files to the next.
     FindInFilesDialog *m_findInFilesDialog = nullptr;
     StatusBar *m_statusBar = nullptr;
