@@ -757,9 +757,12 @@ typing_check() {
     cd fuentes || exit 1
     hello_program Hola
     source_file Cosa.def "DEFINITION MODULE Cosa;" "PROCEDURE N(): CARDINAL;" "END Cosa."
+    source_file Solo.mod "MODULE Solo;" "FROM SYSTEM IMPORT CAST;" "VAR c: CARDINAL;" "BEGIN c := CAST(CARDINAL, 7)" "END Solo."
+    compile Solo
+    expect_line "^M2COMP: dialecto ISO ("
     : >out
     : >err
-    before=$(ls -lA --time-style=full-iso . ../otra | grep -v -e ' out$' -e ' err$')
+    before=$(ls -lA --time-style=full-iso . ../otra | grep -v -e ' out$' -e ' err$' -e '^total ')
 
     check_text Hola.mod 1 "MODULE Hola;" "FROM InOut IMPORT WriteInt;" "VAR x: INTEGER;" "BEGIN" \
         "  x := y + 1" "END Hola."
@@ -787,7 +790,19 @@ typing_check() {
     check_text Hola.mod 0 "MODULE Hola;" "VAR x: INTEGER;" "BEGIN" "  x := 10 DIV 0" "END Hola."
     expect_nothing
 
-    [ "$(ls -lA --time-style=full-iso . ../otra | grep -v -e ' out$' -e ' err$')" = "$before" ] || fail "the check wrote beside the sources"
+    # The dialect noted at the program's last compile (ISO, for CAST) is the one checked in, and only
+    # in it: every check gm2 makes is counted.
+    mkdir ../bin
+    printf '#!/bin/sh\ncase " $* " in *" -fsyntax-only "*) echo >>"%s/checks" ;; esac\nexec %s "$@"\n' \
+        "$PWD/.." "$(command -v gm2)" >../bin/gm2
+    chmod +x ../bin/gm2
+    PATH=$PWD/../bin:$PATH check_text Solo.mod 1 "MODULE Solo;" "FROM SYSTEM IMPORT CAST;" "VAR c: CARDINAL;" \
+        "BEGIN c := CAST(CARDINAL, d)" "END Solo."
+    expect_line "^Solo.mod:4:[0-9]*: error: .*CAST"
+    [ "$(wc -l <../checks)" -eq 1 ] || fail "$(wc -l <../checks) checks in a noted dialect, expected 1"
+
+    [ "$(ls -lA --time-style=full-iso . ../otra | grep -v -e ' out$' -e ' err$' -e '^total ')" = "$before" ] ||
+        fail "the check wrote beside the sources"
     [ -z "$(find "$XDG_RUNTIME_DIR/zelkated" -name 'gm2-comprobar*')" ] || fail "the check left its copy behind"
 }
 
