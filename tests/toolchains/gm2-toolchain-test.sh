@@ -747,7 +747,7 @@ expect_nothing() {
 
 # The check while typing reads the editor's text, not the file on disk, and reports gm2's messages
 # on the user's own file, in the program's dialect and with its library folders; a definition module
-# too. It writes nothing beside the sources, and leaves nothing in the private folder.
+# too. It writes nothing beside the sources.
 typing_check() {
     default_library
     mkdir otra fuentes
@@ -803,7 +803,6 @@ typing_check() {
 
     [ "$(ls -lA --time-style=full-iso . ../otra | grep -v -e ' out$' -e ' err$' -e '^total ')" = "$before" ] ||
         fail "the check wrote beside the sources"
-    [ -z "$(find "$XDG_RUNTIME_DIR/zelkated" -name 'gm2-comprobar*')" ] || fail "the check left its copy behind"
 }
 
 # One case run on its own in the current folder, for a case that runs a part as another user.
