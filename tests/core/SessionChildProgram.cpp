@@ -20,6 +20,8 @@
 #include <string>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <csignal>
@@ -86,6 +88,11 @@ void recordIds(const std::string &idsFile, long copy)
 
 int main(int argc, char **argv)
 {
+#ifdef _WIN32
+    // The bytes as written: text mode would write each LF as CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "lines" && argc == 3) {
         std::cout << "uno\n\ndos\r\n" << std::flush;
