@@ -249,6 +249,27 @@ TEST_F(ProcessSessionTest, AChildLeftHoldingTheOutputKeepsTheSessionUntilTheStop
     EXPECT_EQ(stillRunningAfter(running, 3s), std::vector<long>());
 }
 
+#ifndef _WIN32
+// A process that left the group for a session of its own is out of the
+// stop's reach, and holds the output open: the session ends all the same
+// once the forced end has passed, rather than waiting for it for ever.
+TEST_F(ProcessSessionTest, AProcessThatLeftTheGroupDoesNotHoldUpTheEnd)
+{
+    Recorder recorder;
+    ProcessSession session(recorder.events());
+    const std::string ids = (m_root / "ids").string();
+    ASSERT_TRUE(session.start(launchChild({"escapes", ids})));
+    std::vector<long> running = recordedIds(ids);
+    const EndsWhatIsLeft cleanup(running);
+    ASSERT_EQ(running.size(), 2u);
+    ASSERT_TRUE(recorder.outputLineWithin("listo"));
+
+    session.stop();
+    EXPECT_EQ(recorder.finishedWithin(StopGrace + 5s), endedWith(std::nullopt));
+    EXPECT_EQ(stillRunningAfter({running[1]}, 3s), std::vector<long>());
+}
+#endif
+
 // Destroyed while its program runs: the group ends, and no event comes
 // after the destructor has returned.
 TEST_F(ProcessSessionTest, TheDestructorEndsTheRunAndDeliversNothingAfter)
