@@ -287,3 +287,37 @@ TEST_F(ProcessSessionTest, TheDestructorEndsTheRunAndDeliversNothingAfter)
     EXPECT_EQ(stillRunningAfter(running, StopGrace + 3s), std::vector<long>());
     EXPECT_EQ(recorder.eventCount(), delivered);
 }
+
+// Handlers run on the session's own threads: one that starts the next run
+// from finished, and one that ends the session from a line, wait on
+// nothing of their own.
+TEST_F(ProcessSessionTest, AHandlerMayStartTheNextRunOrEndTheSession)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::unique_ptr<ProcessSession> session;
+    bool secondStarted = false, ended = false;
+    ProcessSession::Events events{[&](Stream, std::string line) {
+                                      if (line != "eco fin")
+                                          return;
+                                      const std::lock_guard lock(mutex);
+                                      session.reset();
+                                      ended = true;
+                                      changed.notify_all();
+                                  },
+                                  [&](std::optional<int>) {
+                                      const bool started = session->start(launchChild({"answer"}));
+                                      const std::lock_guard lock(mutex);
+                                      secondStarted = started;
+                                      changed.notify_all();
+                                  }};
+    session = std::make_unique<ProcessSession>(events);
+    {
+        const std::lock_guard lock(mutex);
+        ASSERT_TRUE(session->start(launchChild({"lines", "0"})));
+    }
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return secondStarted; }));
+    ASSERT_TRUE(session->write("fin\n"));
+    EXPECT_TRUE(changed.wait_for(lock, 10s, [&] { return ended; }));
+}
