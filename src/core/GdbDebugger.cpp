@@ -266,6 +266,11 @@ void GdbDebugger::onStopped(const MiValue &results)
         return;
     }
 
+    if (const std::string onward = stepOn(reason, results); !onward.empty()) {
+        resume(onward);
+        return;
+    }
+    m_stepsOn = 0;
     if (m_hasBefore || !m_current.frames.empty()) {
         m_before = std::move(m_current);
         m_hasBefore = true;
@@ -290,6 +295,24 @@ void GdbDebugger::onStopped(const MiValue &results)
         stop.reason = DebugStop::Reason::Step;
     }
     listFrames();
+}
+
+std::string GdbDebugger::stepOn(std::string_view reason, const MiValue &results)
+{
+    const MiValue *frame = results.find("frame");
+    if (reason != "end-stepping-range" || !frame || m_programFolders.empty() || m_stepsOn >= maxStepsOn)
+        return {};
+    const DebugFrame now = frameOf(*frame);
+    if (isProgramModule(now.file, m_programFolders))
+        return {};
+    ++m_stepsOn;
+    // gm2's start-up code (M_m2.cpp) after the program's last line: on to the end.
+    if (now.file.ends_with("_m2.cpp"))
+        return "-exec-continue";
+    // A line gm2 credits to one of its library modules (SYSTEM.def for an
+    // inlined string assignment) within the same procedure: the same step again.
+    const bool sameProcedure = now.function == m_current.stop.frame.function;
+    return sameProcedure && (m_lastStep == "-exec-next" || m_lastStep == "-exec-step") ? m_lastStep : std::string();
 }
 
 void GdbDebugger::readRuntimeError()
@@ -410,6 +433,7 @@ void GdbDebugger::deliver()
 void GdbDebugger::resume(const std::string &operation, const std::vector<std::string> &arguments)
 {
     m_stopped = false;
+    m_lastStep = operation;
     command(operation, arguments, [this](const MiRecord &result) {
         if (result.resultClass != "error")
             return;

@@ -88,6 +88,9 @@ private:
     void fail(const MiRecord &result);
     void onResult(const MiRecord &record);
     void onStopped(const MiValue &results);
+    // The command that takes a step ended outside the program's modules on
+    // by itself, rather than show the student gm2's own code; empty: none.
+    std::string stepOn(std::string_view reason, const MiValue &results);
     void readRuntimeError();
     void listFrames();
     // Asks for the selected frame's variables and the watches; delivers once all have answered.
@@ -106,6 +109,9 @@ private:
     bool m_started = false;
     bool m_stopped = false;
     bool m_ended = false;
+    std::string m_lastStep; // the last execution command sent
+    int m_stepsOn = 0;       // steps gone on by themselves since the last stop shown
+    static constexpr int maxStepsOn = 20;
     int m_outstanding = 0; // queries of the stop not yet answered
     DebugSnapshot m_current;
     DebugSnapshot m_before; // the stop before, for the changed marks

@@ -54,10 +54,12 @@ const DebugVariable *named(const std::vector<DebugVariable> &variables, const st
 // A debugger fed by hand; sent holds every command, without its token.
 struct HandFed {
     std::vector<std::string> sent;
+    std::vector<std::string> tokens;
     GdbOutcome outcome;
     GdbDebugger gdb{{
         [this](std::string command) {
             const auto operation = command.find_first_not_of("0123456789");
+            tokens.push_back(command.substr(0, operation));
             sent.push_back(command.substr(operation, command.size() - operation - 1));
         },
         [this](const DebugSnapshot &snapshot) { outcome.snapshots.push_back(snapshot); },
@@ -66,6 +68,18 @@ struct HandFed {
         [this](std::string message) { outcome.failures.push_back(message); },
     }};
 };
+
+// Feeds a stop in frame (an MI tuple's inside) and answers the debugger's
+// questions about it as gdb would about a frame without variables.
+void stopIn(HandFed &fed, const std::string &reason, const std::string &frame)
+{
+    std::size_t answered = fed.sent.size();
+    fed.gdb.lineFromGdb("*stopped,reason=\"" + reason + "\",frame={" + frame + "}");
+    for (; answered < fed.sent.size(); ++answered) {
+        const bool frames = fed.sent[answered] == "-stack-list-frames";
+        fed.gdb.lineFromGdb(fed.tokens[answered] + "^done" + (frames ? ",stack=[frame={level=\"0\"," + frame + "}]" : ""));
+    }
+}
 
 } // namespace
 
@@ -265,4 +279,34 @@ TEST(GdbDebugger, StepsOnlyWhileStoppedAndBreakpointsAtAnyTime)
     fed.gdb.lineFromGdb("12^error,msg=\"\\\"finish\\\" not meaningful in the outermost frame.\"");
     EXPECT_TRUE(fed.gdb.isStopped());
     EXPECT_EQ(fed.outcome.failures.back(), "\"finish\" not meaningful in the outermost frame.");
+}
+
+TEST(GdbDebugger, StepsPastGm2sOwnCodeToTheProgramsLinesOrItsEnd)
+{
+    HandFed fed;
+    GdbDebugger::Start start;
+    start.programFolders = {"/p"};
+    fed.gdb.start(start);
+    stopIn(fed, "breakpoint-hit", "func=\"_M2_M_init\",file=\"M.mod\",fullname=\"/p/M.mod\",line=\"5\"");
+    ASSERT_EQ(fed.outcome.snapshots.size(), 1u);
+
+    // A line gm2 credits to its SYSTEM module within the same procedure: the step is taken again.
+    fed.gdb.stepOver();
+    stopIn(fed, "end-stepping-range",
+           "func=\"_M2_M_init\",file=\"SYSTEM.def\",fullname=\"/usr/lib/gcc/x86_64-linux-gnu/12/m2/m2pim/SYSTEM.def\","
+           "line=\"27\"");
+    EXPECT_EQ(fed.sent.back(), "-exec-next");
+    // The start-up code after the program's last line: on to the end.
+    stopIn(fed, "end-stepping-range", "func=\"init\",file=\"M_m2.cpp\",fullname=\"/p/M_m2.cpp\",line=\"74\"");
+    EXPECT_EQ(fed.sent.back(), "-exec-continue");
+    EXPECT_EQ(fed.outcome.snapshots.size(), 1u);
+
+    // Another procedure outside the program's modules is shown as it is.
+    HandFed into;
+    into.gdb.start(start);
+    stopIn(into, "breakpoint-hit", "func=\"_M2_M_init\",file=\"M.mod\",fullname=\"/p/M.mod\",line=\"5\"");
+    into.gdb.stepInto();
+    stopIn(into, "end-stepping-range", "func=\"Lib_P\",file=\"Lib.mod\",fullname=\"/lib/Lib.mod\",line=\"3\"");
+    ASSERT_EQ(into.outcome.snapshots.size(), 2u);
+    EXPECT_EQ(into.outcome.snapshots[1].stop.frame.file, "/lib/Lib.mod");
 }
