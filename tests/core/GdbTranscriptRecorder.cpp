@@ -45,7 +45,7 @@ int main(int argc, char **argv)
     close(fromGdb[1]);
     FILE *input = fdopen(fromGdb[0], "r");
 
-    testing::GdbPlayer player(principal ? testing::principalScenario(folder) : testing::divideScenario(folder),
+    test::GdbPlayer player(principal ? test::principalScenario(folder) : test::divideScenario(folder),
                               [&](const std::string &command) {
                                   out << "> " << command.substr(0, command.size() - 1) << '\n';
                                   if (write(toGdb[1], command.data(), command.size()) < 0)
