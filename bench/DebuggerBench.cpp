@@ -7,97 +7,21 @@
 #include "BenchTiming.h"
 #include "ProcessTiming.h"
 #include "core/GdbDebugger.h"
+#include "core/GdbPrograms.h"
+#include "core/LiveGdb.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 using namespace zelkated;
+using namespace zelkated::test;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::string quoted(const std::string &text)
-{
-    std::string result = "'";
-    for (const char c : text)
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
-// gdb on pipes: commands written, lines read one at a time.
-class GdbPipe
-{
-public:
-    GdbPipe(const std::vector<std::string> &arguments, const std::string &folder)
-    {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
-            std::exit(2);
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            if (chdir(folder.c_str()) != 0)
-                _exit(127);
-            std::vector<char *> argv = {const_cast<char *>("gdb")};
-            for (const std::string &argument : arguments)
-                argv.push_back(const_cast<char *>(argument.c_str()));
-            argv.push_back(nullptr);
-            execvp("gdb", argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        m_in = in[1];
-        m_out = fdopen(out[0], "r");
-    }
-
-    ~GdbPipe()
-    {
-        close(m_in);
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        fclose(m_out);
-    }
-
-    void send(const std::string &command)
-    {
-        if (write(m_in, command.data(), command.size()) < 0)
-            std::exit(2);
-    }
-
-    bool line(std::string &text)
-    {
-        text.clear();
-        char buffer[1 << 16];
-        while (fgets(buffer, sizeof buffer, m_out)) {
-            text += buffer;
-            if (text.back() == '\n') {
-                text.pop_back();
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // Reads lines up to one that starts with prefix.
-    void until(const std::string &prefix)
-    {
-        std::string text;
-        while (line(text) && !text.starts_with(prefix)) {
-        }
-    }
-
-private:
-    pid_t m_pid = 0;
-    int m_in = -1;
-    FILE *m_out = nullptr;
-};
+constexpr auto patience = std::chrono::seconds(60);
 
 struct Session {
     std::vector<double> startTimes;
@@ -107,8 +31,7 @@ struct Session {
 // One session of GdbDebugger: to the breakpoint, then steps until the program ends.
 void debuggerSession(const std::string &folder, Session &figures)
 {
-    const std::string program = folder + "/Principal";
-    GdbPipe *gdb = nullptr;
+    LiveGdb *gdb = nullptr;
     bool stopped = false, ended = false;
     GdbDebugger debugger({
         [&](std::string command) { gdb->send(command); },
@@ -118,18 +41,22 @@ void debuggerSession(const std::string &folder, Session &figures)
         [](std::string message) { std::fprintf(stderr, "gdb: %s\n", message.c_str()); },
     });
     const auto begin = Clock::now();
-    GdbPipe pipe(GdbDebugger::gdbArguments(program), folder);
-    gdb = &pipe;
+    LiveGdb live(gdbCommandLine(folder + "/Principal"), folder);
+    gdb = &live;
     GdbDebugger::Start start;
     start.arguments = "> /dev/null 2>&1 < /dev/null";
     start.programFolders = {folder};
     start.breakpoints = {{folder + "/Principal.mod", 29}};
     debugger.start(start);
-    std::string text;
     auto waitForStop = [&] {
         stopped = false;
-        while (!stopped && !ended && pipe.line(text))
-            debugger.lineFromGdb(text);
+        const auto deadline = Clock::now() + patience;
+        while (!stopped && !ended) {
+            const auto line = live.line(deadline);
+            if (!line)
+                break;
+            debugger.lineFromGdb(*line);
+        }
     };
     waitForStop();
     figures.startTimes.push_back(secondsSince(begin));
@@ -146,15 +73,22 @@ void debuggerSession(const std::string &folder, Session &figures)
 // The same steps asked of gdb alone: -exec-next to its stop, then the variables.
 void rawSession(const std::string &folder, std::vector<double> &stepTimes)
 {
-    GdbPipe gdb({"--interpreter=mi2", "--nx", "-q", "-ex", "set mi-async on", folder + "/Principal"}, folder);
+    LiveGdb gdb({"gdb", "--interpreter=mi2", "--nx", "-q", "-ex", "set mi-async on", folder + "/Principal"}, folder);
+    const auto until = [&](const std::string &prefix) {
+        const auto deadline = Clock::now() + patience;
+        while (const auto line = gdb.line(deadline)) {
+            if (line->starts_with(prefix))
+                return;
+        }
+    };
     gdb.send("-exec-arguments > /dev/null 2>&1 < /dev/null\n-break-insert " + folder + "/Principal.mod:29\n-exec-run\n");
-    gdb.until("*stopped");
+    until("*stopped");
     for (int step = 0; step < 8; ++step) {
         const auto begin = Clock::now();
         gdb.send("-exec-next\n");
-        gdb.until("*stopped");
+        until("*stopped");
         gdb.send("-stack-list-variables --all-values\n");
-        gdb.until("^done");
+        until("^done");
         stepTimes.push_back(secondsSince(begin));
     }
     gdb.send("-gdb-exit\n");
@@ -175,11 +109,7 @@ int main(int argc, char **argv)
     if (!mkdtemp(folderTemplate))
         return 2;
     const std::string folder = folderTemplate;
-    const std::string data = ZELKATED_SOURCE_DIR "/tests/data/gdb/pim";
-    const std::string build = "unset LIBRARY_PATH; cp " + quoted(data) + "/* " + quoted(folder) + " && cd " + quoted(folder)
-        + " && for m in Figuras Principal; do gm2 -g -fsoft-check-all -flibs=pim,log,iso -I. -c $m.mod || exit 1; done"
-          " && gm2 -g -flibs=pim,log,iso -I. -fonlylink Principal.mod -o Principal";
-    if (std::system(build.c_str()) != 0) {
+    if (!buildGdbPrograms(ZELKATED_SOURCE_DIR "/tests/data/gdb/pim", folder)) {
         std::fprintf(stderr, "gm2 could not build the program\n");
         return 2;
     }
@@ -203,6 +133,6 @@ int main(int argc, char **argv)
     print("  GdbDebugger: -exec-next to the snapshot", ours.stepTimes);
     std::printf("  difference of medians: %.1f ms (goal: at most 30)\n",
                 (median(ours.stepTimes) - median(rawSteps)) * 1e3);
-    std::system(("rm -rf " + quoted(folder)).c_str());
+    std::system(("rm -rf " + shellQuoted(folder)).c_str());
     return 0;
 }

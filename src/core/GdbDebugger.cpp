@@ -334,39 +334,45 @@ void GdbDebugger::readRuntimeError()
 
 void GdbDebugger::listFrames()
 {
-    ++m_outstanding;
+    // At a breakpoint or a step gdb has selected the innermost frame, so its
+    // variables are asked for at once; after an error the frame to show is
+    // known only from the stack.
     const bool ownFrame = m_current.stop.reason == DebugStop::Reason::RuntimeError
         || m_current.stop.reason == DebugStop::Reason::Signal;
+    ++m_outstanding;
     command("-stack-list-frames", {}, [this, ownFrame](const MiRecord &result) {
         if (const MiValue *stack = result.results.find("stack")) {
             for (const MiResult &frame : stack->items)
                 m_current.frames.push_back(frameOf(frame.value));
         }
-        int level = 0;
         if (ownFrame) {
             // The error is shown where the program's own code called what failed.
             const auto own = std::find_if(m_current.frames.begin(), m_current.frames.end(),
                                           [&](const DebugFrame &f) { return isProgramModule(f.file, m_programFolders); });
             if (own != m_current.frames.end()) {
-                level = own->level;
                 m_current.stop.frame = *own;
+                queryFrame(own->level);
+            } else {
+                queryFrame(0);
             }
         } else if (!m_current.frames.empty()) {
             m_current.stop.frame = m_current.frames.front();
         }
-        queryFrame(level);
         answered();
     });
+    if (!ownFrame)
+        queryFrame(0, false);
 }
 
-void GdbDebugger::queryFrame(int level)
+void GdbDebugger::queryFrame(int level, bool select)
 {
     m_current.selectedFrame = level;
     m_current.locals.clear();
     m_current.moduleVariables.clear();
     m_current.watches.clear();
-    m_outstanding += 3 + int(m_watches.size());
-    command("-stack-select-frame", {std::to_string(level)}, [this](const MiRecord &) { answered(); });
+    m_outstanding += 2 + int(m_watches.size());
+    if (select)
+        command("-stack-select-frame", {std::to_string(level)});
     command("-stack-list-variables", {"--all-values"}, [this](const MiRecord &result) {
         if (const MiValue *variables = result.results.find("variables")) {
             for (const MiResult &variable : variables->items)

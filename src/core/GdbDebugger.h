@@ -94,7 +94,8 @@ private:
     void readRuntimeError();
     void listFrames();
     // Asks for the selected frame's variables and the watches; delivers once all have answered.
-    void queryFrame(int level);
+    // select: gdb has yet to select it.
+    void queryFrame(int level, bool select = true);
     void answered();
     void deliver();
 

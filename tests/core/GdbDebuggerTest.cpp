@@ -169,17 +169,15 @@ TEST(GdbDebugger, StepsOnlyWhileStoppedAndBreakpointsAtAnyTime)
     EXPECT_EQ(fed.sent.back(), "-break-delete 8");
 
     // A refused step leaves the program stopped where it was.
-    fed.gdb.lineFromGdb("*stopped,reason=\"end-stepping-range\",frame={func=\"P\",file=\"M.mod\",fullname=\"/p/M.mod\",line=\"4\"}");
-    fed.gdb.lineFromGdb("8^done,stack=[frame={level=\"0\",func=\"P\",file=\"M.mod\",fullname=\"/p/M.mod\",line=\"4\"}]");
-    for (int token = 9; token <= 11; ++token)
-        fed.gdb.lineFromGdb(std::to_string(token) + "^done");
+    stopIn(fed, "end-stepping-range", "func=\"P\",file=\"M.mod\",fullname=\"/p/M.mod\",line=\"4\"");
     ASSERT_EQ(fed.outcome.snapshots.size(), 1u);
     EXPECT_TRUE(fed.gdb.isStopped());
     fed.gdb.stepOut();
     EXPECT_EQ(fed.sent.back(), "-exec-finish");
     EXPECT_FALSE(fed.gdb.isStopped());
-    fed.gdb.lineFromGdb("12^error,msg=\"\\\"finish\\\" not meaningful in the outermost frame.\"");
+    fed.gdb.lineFromGdb(fed.tokens.back() + "^error,msg=\"\\\"finish\\\" not meaningful in the outermost frame.\"");
     EXPECT_TRUE(fed.gdb.isStopped());
+    ASSERT_EQ(fed.outcome.failures.size(), 1u);
     EXPECT_EQ(fed.outcome.failures.back(), "\"finish\" not meaningful in the outermost frame.");
 }
 
