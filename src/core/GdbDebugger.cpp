@@ -186,11 +186,12 @@ void GdbDebugger::insertBreakpoint(const Breakpoint &breakpoint, bool temporary)
             fail(result);
             return;
         }
+        const MiValue *inserted = result.results.find("bkpt");
         if (temporary) {
+            m_runToBreakpoint = inserted ? std::string(inserted->textOf("number")) : std::string();
             resume("-exec-continue");
             return;
         }
-        const MiValue *inserted = result.results.find("bkpt");
         const std::string number = inserted ? std::string(inserted->textOf("number")) : std::string();
         const auto entry = std::find_if(m_breakpoints.begin(), m_breakpoints.end(), [&](const Breakpoint &b) {
             return b.file == file && b.line == line && b.number.empty();
@@ -271,6 +272,10 @@ void GdbDebugger::onStopped(const MiValue &results)
         return;
     }
     m_stepsOn = 0;
+    // A run to a line that stopped elsewhere first leaves its breakpoint behind.
+    if (!m_runToBreakpoint.empty() && results.textOf("bkptno") != m_runToBreakpoint)
+        command("-break-delete", {m_runToBreakpoint});
+    m_runToBreakpoint.clear();
     if (m_hasBefore || !m_current.frames.empty()) {
         m_before = std::move(m_current);
         m_hasBefore = true;

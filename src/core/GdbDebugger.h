@@ -107,6 +107,7 @@ private:
     std::vector<Breakpoint> m_breakpoints;
     std::vector<std::string> m_watches;
     std::string m_runtimeErrorBreakpoint;
+    std::string m_runToBreakpoint; // the temporary one of a run to a line under way
     bool m_started = false;
     bool m_stopped = false;
     bool m_ended = false;

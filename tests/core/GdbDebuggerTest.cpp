@@ -181,7 +181,7 @@ TEST(GdbDebugger, StepsOnlyWhileStoppedAndBreakpointsAtAnyTime)
     EXPECT_EQ(fed.outcome.failures.back(), "\"finish\" not meaningful in the outermost frame.");
 }
 
-TEST(GdbDebugger, StepsPastGm2sOwnCodeToTheProgramsLinesOrItsEnd)
+TEST(GdbDebugger, StepsPastGm2sOwnCodeAndRunsToALine)
 {
     HandFed fed;
     GdbDebugger::Start start;
@@ -200,6 +200,18 @@ TEST(GdbDebugger, StepsPastGm2sOwnCodeToTheProgramsLinesOrItsEnd)
     stopIn(fed, "end-stepping-range", "func=\"init\",file=\"M_m2.cpp\",fullname=\"/p/M_m2.cpp\",line=\"74\"");
     EXPECT_EQ(fed.sent.back(), "-exec-continue");
     EXPECT_EQ(fed.outcome.snapshots.size(), 1u);
+
+    // A run to a line stopped first at a breakpoint leaves no temporary one behind.
+    HandFed toLine;
+    toLine.gdb.start(start);
+    stopIn(toLine, "breakpoint-hit", "func=\"_M2_M_init\",file=\"M.mod\",fullname=\"/p/M.mod\",line=\"5\"");
+    toLine.gdb.runToLine("/p/M.mod", 9);
+    EXPECT_EQ(toLine.sent.back(), "-break-insert -t --source /p/M.mod --line 9");
+    toLine.gdb.lineFromGdb(toLine.tokens.back() + "^done,bkpt={number=\"5\",disp=\"del\"}");
+    EXPECT_EQ(toLine.sent.back(), "-exec-continue");
+    stopIn(toLine, "breakpoint-hit", "func=\"P\",file=\"M.mod\",fullname=\"/p/M.mod\",line=\"2\"");
+    EXPECT_NE(std::find(toLine.sent.begin(), toLine.sent.end(), "-break-delete 5"), toLine.sent.end());
+    EXPECT_EQ(toLine.outcome.snapshots.back().stop.reason, Reason::Breakpoint);
 
     // Another procedure outside the program's modules is shown as it is.
     HandFed into;
