@@ -1,6 +1,7 @@
 // A conversation with gdb's machine interface, kept pure: gdb's output lines in, its commands out, what it shows as snapshots.
 #include "core/GdbDebugger.h"
 
+#include "core/DebugChanges.h"
 #include "core/GdbValueText.h"
 #include "core/MiCommand.h"
 
@@ -107,18 +108,6 @@ int signalExitCode(std::string_view name)
             return 128 + number;
     }
     return -1;
-}
-
-void markChanged(std::vector<DebugVariable> &now, const std::vector<DebugVariable> &before)
-{
-    for (DebugVariable &variable : now) {
-        const auto was = std::find_if(before.begin(), before.end(),
-                                      [&](const DebugVariable &old) { return old.name == variable.name; });
-        if (was == before.end())
-            continue;
-        variable.changed = was->value != variable.value;
-        markChanged(variable.children, was->children);
-    }
 }
 
 } // namespace
@@ -420,22 +409,8 @@ void GdbDebugger::answered()
 void GdbDebugger::deliver()
 {
     DebugSnapshot snapshot = m_current;
-    if (m_hasBefore) {
-        const auto selected = [](const DebugSnapshot &s) {
-            return s.selectedFrame < int(s.frames.size()) ? s.frames[s.selectedFrame] : DebugFrame();
-        };
-        const DebugFrame now = selected(snapshot), then = selected(m_before);
-        if (now.function == then.function)
-            markChanged(snapshot.locals, m_before.locals);
-        if (now.file == then.file)
-            markChanged(snapshot.moduleVariables, m_before.moduleVariables);
-        for (DebugWatch &watch : snapshot.watches) {
-            for (const DebugWatch &old : m_before.watches) {
-                if (old.expression == watch.expression)
-                    watch.changed = !watch.failed && !old.failed && old.value != watch.value;
-            }
-        }
-    }
+    if (m_hasBefore)
+        markChanges(snapshot, m_before);
     m_stopped = true;
     if (m_callbacks.stopped)
         m_callbacks.stopped(snapshot);
