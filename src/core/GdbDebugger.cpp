@@ -110,6 +110,35 @@ int signalExitCode(std::string_view name)
     return -1;
 }
 
+// The record a line of gdb's holds. On gdb's own terminal the program's
+// output shares gdb's lines: a prompt written without a line end ("Dame un
+// número: ") starts the line of gdb's next record, which is then read from
+// the first place a whole record starts. Digits just before it may be the
+// program's or the record's token: the token taken is one awaited.
+template <typename Awaited>
+MiParsed recordIn(std::string_view line, Awaited awaited)
+{
+    MiParsed parsed = parseMiRecord(line);
+    constexpr std::string_view sigils = "^*+=~@&";
+    constexpr int maxTries = 64;
+    int tries = 0;
+    for (std::size_t at = line.find_first_of(sigils, 1); !parsed.error.empty() && at != std::string_view::npos
+         && tries < maxTries;
+         at = line.find_first_of(sigils, at + 1), ++tries) {
+        std::size_t digits = at;
+        while (digits > 0 && line[digits - 1] >= '0' && line[digits - 1] <= '9')
+            --digits;
+        for (std::size_t start = digits; start <= at; ++start) {
+            MiParsed tail = parseMiRecord(line.substr(start));
+            if (tail.error.empty() && (!tail.record.token || awaited(*tail.record.token) || start == at)) {
+                parsed = std::move(tail);
+                break;
+            }
+        }
+    }
+    return parsed;
+}
+
 } // namespace
 
 GdbDebugger::GdbDebugger(Callbacks callbacks) : m_callbacks(std::move(callbacks)) {}
@@ -203,7 +232,7 @@ void GdbDebugger::fail(const MiRecord &result)
 
 void GdbDebugger::lineFromGdb(std::string_view line)
 {
-    const MiParsed parsed = parseMiRecord(line);
+    const MiParsed parsed = recordIn(line, [this](std::uint64_t token) { return m_answers.contains(token); });
     if (!parsed.error.empty())
         return; // not gdb's: the program's own output on a shared terminal
     const MiRecord &record = parsed.record;

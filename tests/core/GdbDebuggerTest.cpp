@@ -138,6 +138,18 @@ TEST(GdbDebugger, ExitCodesAndRefusals)
         EXPECT_FALSE(fed.gdb.isStopped());
     }
 
+    // On gdb's own terminal a prompt without a line end comes before gdb's record on its line.
+    HandFed shared;
+    shared.gdb.start({});
+    shared.gdb.lineFromGdb("Dame un n\xfamero: *running,thread-id=\"all\"");
+    shared.gdb.lineFromGdb("x = 5 ^ 2 = 25*stopped,reason=\"exited\",exit-code=\"01\"");
+    EXPECT_EQ(shared.outcome.runs, 1);
+    EXPECT_EQ(shared.outcome.exitCode, 1);
+    HandFed digits; // the program's digits before the token of an answer awaited
+    digits.gdb.start({});
+    digits.gdb.lineFromGdb("Total: 123^error,msg=\"No executable file specified.\"");
+    EXPECT_EQ(digits.outcome.failures, std::vector<std::string>{"No executable file specified."});
+
     // A program gdb cannot start: its message, nothing else.
     HandFed fed;
     fed.gdb.start({});
