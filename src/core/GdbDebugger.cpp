@@ -323,19 +323,22 @@ void GdbDebugger::onStopped(const MiValue &results)
 std::string GdbDebugger::stepOn(std::string_view reason, const MiValue &results)
 {
     const MiValue *frame = results.find("frame");
-    if (reason != "end-stepping-range" || !frame || m_programFolders.empty() || m_stepsOn >= maxStepsOn)
+    const bool stepped = reason == "end-stepping-range";
+    if ((!stepped && reason != "function-finished") || !frame || m_programFolders.empty() || m_stepsOn >= maxStepsOn)
         return {};
     const DebugFrame now = frameOf(*frame);
     if (isProgramModule(now.file, m_programFolders))
         return {};
     ++m_stepsOn;
-    // gm2's start-up code (M_m2.cpp) after the program's last line: on to the end.
+    // gm2's start-up code (M_m2.cpp) after the program's last line, or out of
+    // its body: on to the end.
     if (now.file.ends_with("_m2.cpp"))
         return "-exec-continue";
     // A line gm2 credits to one of its library modules (SYSTEM.def for an
     // inlined string assignment) within the same procedure: the same step again.
     const bool sameProcedure = now.function == m_current.stop.frame.function;
-    return sameProcedure && (m_lastStep == "-exec-next" || m_lastStep == "-exec-step") ? m_lastStep : std::string();
+    return stepped && sameProcedure && (m_lastStep == "-exec-next" || m_lastStep == "-exec-step") ? m_lastStep
+                                                                                                  : std::string();
 }
 
 void GdbDebugger::readRuntimeError()

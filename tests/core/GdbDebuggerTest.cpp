@@ -212,6 +212,12 @@ TEST(GdbDebugger, StepsPastGm2sOwnCodeAndRunsToALine)
     stopIn(fed, "end-stepping-range", "func=\"init\",file=\"M_m2.cpp\",fullname=\"/p/M_m2.cpp\",line=\"74\"");
     EXPECT_EQ(fed.sent.back(), "-exec-continue");
     EXPECT_EQ(fed.outcome.snapshots.size(), 1u);
+    // Out of the program's body into it, the same.
+    stopIn(fed, "breakpoint-hit", "func=\"_M2_M_init\",file=\"M.mod\",fullname=\"/p/M.mod\",line=\"7\"");
+    fed.gdb.stepOut();
+    stopIn(fed, "function-finished", "func=\"init\",file=\"M_m2.cpp\",fullname=\"/p/M_m2.cpp\",line=\"108\"");
+    EXPECT_EQ(fed.sent.back(), "-exec-continue");
+    EXPECT_EQ(fed.outcome.snapshots.size(), 2u);
 
     // A run to a line stopped first at a breakpoint leaves no temporary one behind.
     HandFed toLine;
