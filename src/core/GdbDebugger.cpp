@@ -26,7 +26,10 @@ constexpr const char *runtimeErrorMessage = "(char *) $r9";
 
 // The variables of the selected frame's module (its compilation unit's
 // static and global blocks), one "name=value" line each, in the order they
-// are declared; a value's line ends are blanks so each stays one line.
+// are declared; a value's line ends are blanks so each stays one line. It
+// needs a gdb with Python (Debian's has it); without, the list stays empty.
+// gdb's own -symbol-info-variables cannot be limited to a file and takes
+// seconds on a program linked with libc's symbols.
 constexpr const char *moduleVariablesScript =
     "python f=gdb.selected_frame();b=f.block();"
     "print('\\n'.join(s.name+'='+s.value(f).format_string().replace('\\n',' ') for s in "
