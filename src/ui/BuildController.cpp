@@ -210,7 +210,7 @@ void BuildController::setDiagnostics(Diagnostics diagnostics)
 void BuildController::clearDiagnostics()
 {
     for (DocumentTab *document : m_documents->documents())
-        document->editor()->clearMarks();
+        document->editor()->clearMarks(MarkCategory::Build);
     m_diagnostics = {};
     m_targets.clear();
     m_targetOfFile.clear();
@@ -245,7 +245,8 @@ void BuildController::markDocument(DocumentTab *document)
         if (diagnostic.severity == Severity::Match)
             continue;
         const int column = diagnostic.column > 0 ? characterColumn(editor, diagnostic.line, diagnostic.column) - 1 : -1;
-        const int mark = editor->addMark(diagnostic.severity, diagnostic.line - 1, column, std::string(diagnostic.text));
+        const int mark = editor->addMark(MarkCategory::Build, diagnostic.severity, diagnostic.line - 1, column,
+                                         std::string(diagnostic.text));
         if (!m_placed[i].document)
             m_placed[i] = {document, mark};
     }
