@@ -160,10 +160,11 @@ public:
     // Removes every mark of category, leaving the others.
     void clearMarks(MarkCategory category);
 
-    // Breakpoints: a red dot in the gutter, on a line the debugger is to stop
-    // at. They follow their lines and last while the document is open; a
-    // click in the gutter, or toggleBreakpoint(), sets or removes one.
-    // Sets one on the caret's line, or removes the one there.
+    // Breakpoints: marks of their category, a red dot in the gutter on a
+    // line the debugger is to stop at. They follow their lines and last
+    // while the text is not replaced; they are never saved. A breakpoint is
+    // set on the caret's line, or on line (from 0: a click in the gutter),
+    // or removed when one is there.
     void toggleBreakpoint();
     void toggleBreakpointAt(int line);
     // The lines (from 0) holding a breakpoint, in order.
