@@ -180,11 +180,11 @@ void TypingCheck::mark(DocumentTab *document, const Diagnostics &diagnostics)
         const int column =
             diagnostic.column > 0 ? characterIndexOfColumn(editor->lineUtf8(line), diagnostic.column, MessageTabStop)
                                   : -1;
-        editor->addMark(diagnostic.severity, line, column, std::string(diagnostic.text));
+        editor->addMark(MarkCategory::Check, diagnostic.severity, line, column, std::string(diagnostic.text));
     }
 }
 
 void TypingCheck::unmark(DocumentTab *document)
 {
-    document->editor()->clearMarks();
+    document->editor()->clearMarks(MarkCategory::Check);
 }

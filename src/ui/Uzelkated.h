@@ -24,6 +24,7 @@ class DocumentTab;
 class FindDialog;
 class FindInFilesDialog;
 class ModuleNavigator;
+class NavigationHistory;
 class OpenModules;
 class QFileDialog;
 class QFrame;
@@ -91,6 +92,8 @@ public:
     BuildController *builds() const { return m_builds; }
     // The check of the edited module while the user types.
     TypingCheck *typingCheck() const { return m_typingCheck; }
+    // Where the jumps came from, for "Volver atrás".
+    NavigationHistory *navigationHistory() const { return m_history; }
 
 public slots:
     // The commands' handlers, each run with the menu item or tool button
@@ -212,6 +215,7 @@ private:
     OpenModules *m_modules = nullptr;
 
     DocumentSet *m_documents = nullptr;
+    NavigationHistory *m_history = nullptr;
     BuildController *m_builds = nullptr;
     TypingCheck *m_typingCheck = nullptr;
     // Keeps its choices from one find in files to the next.
