@@ -1,4 +1,4 @@
-// Typing while recovery copies are kept: the longest keystroke-to-paint delay with and without copies, 20 documents, one of 10 MB.
+// Typing while recovery copies are kept or the module is checked: the longest keystroke-to-paint delay with and without them, 20 documents, one of 10 MB.
 // Usage: keystroke_bench [folder for the copies]; run it under a display (xvfb-run) or QT_QPA_PLATFORM=offscreen.
 #include "BenchTiming.h"
 #include "core/RecoveryFolder.h"
@@ -7,6 +7,7 @@
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
 #include "ui/RecoveryKeeper.h"
+#include "ui/TypingCheck.h"
 #include "ui/Uzelkated.h"
 
 #include <QApplication>
@@ -136,13 +137,21 @@ bool writeFile(const QString &path, const std::string &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
 }
 
+// What runs beside the typing: nothing, the recovery copies, or the check
+// while typing with the gm2 adapter (each pause of the bursts starts a check
+// of the large module, which the next key stops).
+enum class Beside { Nothing, Copies, Checks };
+
 // One round in a fresh window: every document modified, then the keys typed
 // into the large one. The delays of its keys, in ms.
-std::vector<double> typingRound(const QStringList &files, bool keepCopies)
+std::vector<double> typingRound(const QStringList &files, Beside beside)
 {
     TfrmZelkatEd window;
+    window.typingCheck()->setEnabled(beside == Beside::Checks);
+    if (beside == Beside::Checks)
+        window.CompilerDir = ZELKATED_SOURCE_DIR "/toolchains/gm2";
     std::unique_ptr<RecoveryKeeper> keeper;
-    if (keepCopies)
+    if (beside == Beside::Copies)
         keeper = std::make_unique<RecoveryKeeper>(window.documents(),
                                                   zelkated::RecoveryFolder(zelkated::recoveryFolderPath()));
     window.resize(1000, 700);
@@ -200,19 +209,20 @@ int main(int argc, char **argv)
         return 1;
 
     std::printf("load average before: %s\n", loadAverage().c_str());
-    std::vector<double> longest[2], medians[2];
+    std::vector<double> longest[3], medians[3];
     for (int round = 0; round < kRounds; ++round) {
-        for (const bool keepCopies : {false, true}) {
-            const std::vector<double> delays = typingRound(files, keepCopies);
+        for (const Beside beside : {Beside::Nothing, Beside::Copies, Beside::Checks}) {
+            const std::vector<double> delays = typingRound(files, beside);
             if (delays.empty())
                 return 1;
-            longest[keepCopies].push_back(spread(delays).max);
-            medians[keepCopies].push_back(spread(delays).median);
+            longest[int(beside)].push_back(spread(delays).max);
+            medians[int(beside)].push_back(spread(delays).median);
         }
     }
     std::printf("%zu keys a round into the 10 MB document of %d, %d rounds each\n", keyTimes().size(), kDocuments, kRounds);
-    print("without copies", longest[false], medians[false]);
-    print("with copies", longest[true], medians[true]);
+    print("alone", longest[int(Beside::Nothing)], medians[int(Beside::Nothing)]);
+    print("with copies", longest[int(Beside::Copies)], medians[int(Beside::Copies)]);
+    print("with checks", longest[int(Beside::Checks)], medians[int(Beside::Checks)]);
     std::printf("load average after: %s\n", loadAverage().c_str());
     return 0;
 }

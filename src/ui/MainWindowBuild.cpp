@@ -14,6 +14,7 @@
 #include "ui/EventHook.h"
 #include "ui/MessagesPane.h"
 #include "ui/StatusBar.h"
+#include "ui/TypingCheck.h"
 #include "ui/Uparam.h"
 
 #include <QAction>
@@ -77,6 +78,7 @@ void TfrmZelkatEd::tbCompLinkClick(QObject *sender)
     const auto leftUnsaved = saveModifiedModules(path);
     if (!leftUnsaved)
         return;
+    m_typingCheck->giveWayToBuild();
     m_builds->compileOrLink(code == 1 ? BuildController::Step::Compile : BuildController::Step::Link, path, CompilerDir);
     if (!leftUnsaved->isEmpty())
         memMensajes->appendLines("Sin guardar, no cuentan los cambios de: " + leftUnsaved->join(", ") + ".");
@@ -142,6 +144,7 @@ void TfrmZelkatEd::tbRunClick(QObject *sender)
                         return false;
                 return !m_scriptStopped;
             };
+            m_typingCheck->giveWayToBuild();
             m_builds->compileOrLink(BuildController::Step::Compile, path, CompilerDir);
             if (!succeeded())
                 return;
@@ -226,6 +229,12 @@ void TfrmZelkatEd::previousError(QObject *)
         zelkated::platform::informationBeep();
 }
 
+void TfrmZelkatEd::toggleTypingCheck(QObject *sender)
+{
+    if (auto *item = qobject_cast<QAction *>(sender))
+        m_typingCheck->setEnabled(item->isChecked());
+}
+
 void TfrmZelkatEd::bindBuildCommands()
 {
     m_builds = new BuildController(
@@ -241,4 +250,9 @@ void TfrmZelkatEd::bindBuildCommands()
         const int line = memMensajes->lineAt(mouse->position().toPoint());
         return line >= 0 && m_builds->jumpToMessage(line, memMensajes->lineText(line));
     });
+    m_typingCheck = new TypingCheck(
+        m_documents, [this] { return CompilerDir; }, [] { return isWaitingWhileBusy(); }, this);
+    QAction *typingCheckItem = findChild<QAction *>("Comprobaralescribir1");
+    typingCheckItem->setCheckable(true);
+    typingCheckItem->setChecked(true);
 }

@@ -114,6 +114,7 @@ constexpr MenuEntry menuDesign[] = {
     {EntryKind::Separator, "N7"},
     {EntryKind::Item, "Siguienteerror1", "Siguiente error", &Window::nextError, "F6"},
     {EntryKind::Item, "Erroranterior1", "Error anterior", &Window::previousError, "Shift+F6"},
+    {EntryKind::Item, "Comprobaralescribir1", "Comprobar al escribir", &Window::toggleTypingCheck},
     {EntryKind::Separator, "N6"},
     {EntryKind::Item, "Parmetros1", "Parámetros", &Window::Parmetros2Click},
     {EntryKind::Command, "Acercade1", "Acerca de...", &Window::AcercadeClick},

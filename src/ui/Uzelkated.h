@@ -38,6 +38,7 @@ class QTabWidget;
 class QToolBar;
 class SnapSplitter;
 class StatusBar;
+class TypingCheck;
 
 class TfrmZelkatEd : public QMainWindow
 {
@@ -89,6 +90,8 @@ public:
     DocumentSet *documents() const { return m_documents; }
     // Compile, link and run, and the last build's diagnostics.
     BuildController *builds() const { return m_builds; }
+    // The check of the edited module while the user types.
+    TypingCheck *typingCheck() const { return m_typingCheck; }
     // Where the jumps came from, for "Volver atrás".
     NavigationHistory *navigationHistory() const { return m_history; }
 
@@ -120,6 +123,9 @@ public slots:
     // beep when there is none, nothing at all with no document open.
     void nextError(QObject *sender);
     void previousError(QObject *sender);
+    // Switches the check while typing on or off, as the sender's check mark
+    // says; the choice lasts for the session.
+    void toggleTypingCheck(QObject *sender);
 
     // Library browser (MainWindowLibrary.cpp)
     void edFindDefKeyPress(QObject *sender, QChar &key);
@@ -211,6 +217,7 @@ private:
     DocumentSet *m_documents = nullptr;
     NavigationHistory *m_history = nullptr;
     BuildController *m_builds = nullptr;
+    TypingCheck *m_typingCheck = nullptr;
     // Keeps its choices from one find in files to the next.
     FindInFilesDialog *m_findInFilesDialog = nullptr;
     StatusBar *m_statusBar = nullptr;

@@ -728,6 +728,83 @@ hostile_names_are_refused() {
     done
 }
 
+# Checks the text of the lines after $1 and $2 (with CR LF breaks, as the editor holds them) as file
+# $1 with M2CHECK, its output in out; $2 is the exit status expected.
+check_text() {
+    file=$1
+    expected=$2
+    shift 2
+    : >out
+    printf '%s\r\n' "$@" | "$tools/M2CHECK.exe" "$file" >>out 2>err
+    status=$?
+    [ ! -s err ] || fail "M2CHECK wrote to standard error: $(cat err)"
+    [ "$status" -eq "$expected" ] || fail "M2CHECK of $file ended with $status, expected $expected"
+}
+
+expect_nothing() {
+    [ ! -s out ] || fail "output for a text without errors"
+}
+
+# The check while typing reads the editor's text, not the file on disk, and reports gm2's messages
+# on the user's own file, in the program's dialect and with its library folders; a definition module
+# too. It writes nothing beside the sources.
+typing_check() {
+    default_library
+    mkdir otra fuentes
+    source_file otra/Pila.def "DEFINITION MODULE Pila;" "PROCEDURE Push(x: INTEGER);" "END Pila."
+    source_file otra/Pila.mod "IMPLEMENTATION MODULE Pila;" "PROCEDURE Push(x: INTEGER); BEGIN END Push;" "END Pila."
+    M2LIB=$PWD/otra:$M2LIB
+    cd fuentes || exit 1
+    hello_program Hola
+    source_file Cosa.def "DEFINITION MODULE Cosa;" "PROCEDURE N(): CARDINAL;" "END Cosa."
+    source_file Solo.mod "MODULE Solo;" "FROM SYSTEM IMPORT CAST;" "VAR c: CARDINAL;" "BEGIN c := CAST(CARDINAL, 7)" "END Solo."
+    compile Solo
+    expect_line "^M2COMP: dialecto ISO ("
+    : >out
+    : >err
+    before=$(ls -lA --time-style=full-iso . ../otra | grep -v -e ' out$' -e ' err$' -e '^total ')
+
+    check_text Hola.mod 1 "MODULE Hola;" "FROM InOut IMPORT WriteInt;" "VAR x: INTEGER;" "BEGIN" \
+        "  x := y + 1" "END Hola."
+    expect_line "^Hola.mod:5:8: error: .*unknown symbol 'y'$"
+    check_text Hola.mod 0 "MODULE Hola;" "FROM InOut IMPORT WriteInt;" "VAR x: INTEGER;" "BEGIN" \
+        "  x := 1; WriteInt(x, 0)" "END Hola."
+    expect_nothing
+    check_text Hola.mod 0 "MODULE Hola;" "VAR v: ARRAY [0..4] OF INTEGER;" "BEGIN" "  v[7] := 1" "END Hola."
+    expect_line "^Hola.mod:4:6: warning: index '7' out of range"
+    # ISO, as its import of STextIO says.
+    check_text Hola.mod 0 "MODULE Hola;" "IMPORT STextIO;" "BEGIN" "  STextIO.WriteString('iso')" "END Hola."
+    expect_nothing
+    check_text Hola.mod 1 "MODULE Hola;" "IMPORT STextIO;" "BEGIN" "  STextIO.WriteStrin('iso')" "END Hola."
+    expect_line "^Hola.mod:4:[0-9]*: error: .*WriteStrin"
+    # A module of another library folder.
+    check_text Hola.mod 0 "MODULE Hola;" "IMPORT Pila;" "BEGIN" "  Pila.Push(1)" "END Hola."
+    expect_nothing
+    check_text Hola.mod 1 "MODULE Hola;" "IMPORT Pila;" "BEGIN" "  Pila.Pusj(1)" "END Hola."
+    expect_line "^Hola.mod:4:[0-9]*: error: .*Pusj"
+    check_text Cosa.def 1 "DEFINITION MODULE Cosa;" "PROCEDURE N(): CARDINL;" "END Cosa."
+    expect_line "^Cosa.def:2:[0-9]*: error: .*CARDINL"
+    check_text Cosa.def 0 "DEFINITION MODULE Cosa;" "PROCEDURE N(): CARDINAL;" "END Cosa."
+    expect_nothing
+    # gm2-12 fails on this one with an internal error.
+    check_text Hola.mod 0 "MODULE Hola;" "VAR x: INTEGER;" "BEGIN" "  x := 10 DIV 0" "END Hola."
+    expect_nothing
+
+    # The dialect noted at the program's last compile (ISO, for CAST) is the one checked in, and only
+    # in it: every check gm2 makes is counted.
+    mkdir ../bin
+    printf '#!/bin/sh\ncase " $* " in *" -fsyntax-only "*) echo >>"%s/checks" ;; esac\nexec %s "$@"\n' \
+        "$PWD/.." "$(command -v gm2)" >../bin/gm2
+    chmod +x ../bin/gm2
+    PATH=$PWD/../bin:$PATH check_text Solo.mod 1 "MODULE Solo;" "FROM SYSTEM IMPORT CAST;" "VAR c: CARDINAL;" \
+        "BEGIN c := CAST(CARDINAL, d)" "END Solo."
+    expect_line "^Solo.mod:4:[0-9]*: error: .*CAST"
+    [ "$(wc -l <../checks)" -eq 1 ] || fail "$(wc -l <../checks) checks in a noted dialect, expected 1"
+
+    [ "$(ls -lA --time-style=full-iso . ../otra | grep -v -e ' out$' -e ' err$' -e '^total ')" = "$before" ] ||
+        fail "the check wrote beside the sources"
+}
+
 # One case run on its own in the current folder, for a case that runs a part as another user.
 if [ "${1-}" = --case ]; then
     "$2"
@@ -743,7 +820,7 @@ cases="hello_world hostile_names_are_refused local_modules_compile_first upper_c
 failed_link_removes_old_program library_path_in_environment module_named_unlike_its_file m2lib_is_gm2_pim_library
 m2lib_list_with_blanks iso_program iso_by_trial pim_program library_of_several_folders handed_over_listing
 planted_handovers planted_objects dialect_kept_on_error read_only_library special_files_in_the_import_path deep_import_chain
-local_module_imports runtime_checks_pim runtime_checks_iso options_from_the_environment"
+local_module_imports runtime_checks_pim runtime_checks_iso options_from_the_environment typing_check"
 for case in $cases; do
     start_case "$case"
 done

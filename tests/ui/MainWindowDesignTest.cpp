@@ -132,6 +132,7 @@ TEST_F(MainWindowTest, MenuTreeIsTheDesignedOne)
         "Compilar1 | N7 | -",
         "Compilar1 | Siguienteerror1 | Siguiente error | F6 | 0 | yes",
         "Compilar1 | Erroranterior1 | Error anterior | Shift+F6 | 0 | yes",
+        "Compilar1 | Comprobaralescribir1 | Comprobar al escribir |  | 0 | yes",
         "Compilar1 | N6 | -",
         "Compilar1 | Parmetros1 | Parámetros |  | 0 | yes",
         "top | Acercade1 | Acerca de... |  | 0 | yes",

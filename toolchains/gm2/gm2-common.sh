@@ -1,5 +1,5 @@
 # Shared set-up of the GNU Modula-2 adapter: environment, search paths, sources and dependencies.
-# Sourced by GENMAKE.EXE, M2COMP.exe and M2LINK.exe; the current directory is the source's directory.
+# Sourced by GENMAKE.EXE, M2COMP.exe, M2LINK.exe and M2CHECK.exe; the current directory is the source's directory.
 # The messages are Windows-1252 text (accents as octal escapes), as the editor reads the capture file.
 
 # The editor captures standard output only, and gm2 reports everything on standard error.
