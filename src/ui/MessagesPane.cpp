@@ -196,9 +196,14 @@ std::size_t MessagesPane::byteOfColumn(const PaneText::Line &stored, int column)
 const PaneLineLayout &MessagesPane::laidOut(int line) const
 {
     const PaneText::Line stored = m_text.line(std::size_t(line));
-    for (const LaidOutLine &kept : m_laidOut) {
-        if (kept.line == line && kept.stored == stored)
-            return *kept.layout;
+    // A line typed in is laid out again in its old one's place: keys typed
+    // in a long line keep one layout of it, not one a key.
+    for (LaidOutLine &kept : m_laidOut) {
+        if (kept.line != line)
+            continue;
+        if (kept.stored != stored)
+            kept = LaidOutLine{line, stored, std::make_unique<PaneLineLayout>(lineString(line), font())};
+        return *kept.layout;
     }
     if (m_laidOut.size() >= std::size_t(2 * linesOnScreen() + 8))
         m_laidOut.clear();
