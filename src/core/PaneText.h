@@ -126,8 +126,8 @@ private:
     std::vector<std::shared_ptr<const std::string>> m_pieces;
     // Each joined line's pieces; the bytes of the one asked for last.
     std::vector<std::vector<Line>> m_joined;
-    mutable std::uint64_t m_joinedShown = NoneShown;
     static constexpr std::uint64_t NoneShown = ~std::uint64_t(0);
+    mutable std::uint64_t m_joinedShown = NoneShown;
     mutable std::string m_joinedBytes;
 };
 
