@@ -2,12 +2,44 @@
 #include "core/PaneText.h"
 
 #include "core/LineSplit.h"
+#include "core/Text1252.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
 namespace zelkated {
+namespace {
+
+// A joined line no longer than this is kept as a copy of its bytes: a few
+// records would cost about as much, and most lines edited are short.
+constexpr std::size_t CopiedJoin = 256;
+
+// The bytes a piece of a 1252 line takes in UTF-8.
+std::size_t utf8Size(std::string_view bytes1252)
+{
+    std::size_t size = 0;
+    for (const char byte : bytes1252) {
+        const char32_t c = codePointOf1252(static_cast<unsigned char>(byte));
+        size += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    }
+    return size;
+}
+
+// How many of a 1252 piece's bytes make up its first utf8Bytes in UTF-8.
+std::size_t bytes1252Within(std::string_view bytes1252, std::size_t utf8Bytes)
+{
+    std::size_t taken = 0;
+    std::size_t count = 0;
+    for (; count < bytes1252.size(); ++count) {
+        taken += utf8Size(bytes1252.substr(count, 1));
+        if (taken > utf8Bytes)
+            break;
+    }
+    return count;
+}
+
+} // namespace
 
 PaneText::PaneText()
 {
@@ -102,10 +134,26 @@ void PaneText::clear()
     m_noText = true;
     m_utf8 = std::string();
     m_pieces = {};
+    m_joined = {};
+    m_joinedShown = NoneShown;
+    m_joinedBytes = std::string();
 }
 
 std::string_view PaneText::bytes(const Line &line) const
 {
+    if (line.store == Joined) {
+        if (m_joinedShown != line.offset) {
+            m_joinedBytes.clear();
+            for (const Line &piece : m_joined[line.offset]) {
+                if (encoding(piece) == Encoding::Utf8)
+                    m_joinedBytes += bytes(piece);
+                else
+                    appendUtf8From1252(m_joinedBytes, bytes(piece));
+            }
+            m_joinedShown = line.offset;
+        }
+        return m_joinedBytes;
+    }
     const std::string &store = line.store == 0 ? m_utf8 : *m_pieces[line.store - 1];
     return std::string_view(store).substr(line.offset, line.length);
 }
@@ -115,6 +163,103 @@ PaneText::Line PaneText::storeUtf8(std::string_view utf8)
     const Line line{0, std::uint32_t(utf8.size()), std::uint64_t(m_utf8.size())};
     m_utf8 += utf8;
     return line;
+}
+
+void PaneText::addPieces(std::vector<Line> &pieces, const Line &line, std::size_t from, std::size_t to) const
+{
+    if (line.store == Joined) {
+        // Offsets count the joined bytes: each piece's share in UTF-8.
+        std::size_t start = 0;
+        for (const Line &piece : m_joined[line.offset]) {
+            const bool utf8 = encoding(piece) == Encoding::Utf8;
+            const std::size_t size = utf8 ? piece.length : utf8Size(bytes(piece));
+            const std::size_t begin = std::clamp(from, start, start + size) - start;
+            const std::size_t end = std::clamp(to, start, start + size) - start;
+            if (begin < end && utf8) {
+                addPieces(pieces, piece, begin, end);
+            } else if (begin < end) {
+                const std::string_view bytes1252 = bytes(piece);
+                addPieces(pieces, piece, bytes1252Within(bytes1252, begin), bytes1252Within(bytes1252, end));
+            }
+            start += size;
+        }
+        return;
+    }
+    if (from >= to)
+        return;
+    const Line piece{line.store, std::uint32_t(to - from), line.offset + from};
+    if (!pieces.empty() && pieces.back().store == piece.store
+        && pieces.back().offset + pieces.back().length == piece.offset) {
+        pieces.back().length += piece.length;
+        return;
+    }
+    pieces.push_back(piece);
+}
+
+PaneText::Line PaneText::join(const Line &head, std::size_t headEnd, std::string_view utf8, const Line &tail,
+                              std::size_t tailStart)
+{
+    std::vector<Line> pieces;
+    addPieces(pieces, head, 0, headEnd);
+    // Keys typed one after another are stored one after another: they make one piece.
+    addPieces(pieces, storeUtf8(utf8), 0, utf8.size());
+    addPieces(pieces, tail, tailStart, tail.length);
+    if (pieces.empty())
+        return Line{};
+    if (pieces.size() == 1)
+        return pieces.front();
+    std::size_t length = 0;
+    for (const Line &piece : pieces)
+        length += encoding(piece) == Encoding::Utf8 ? piece.length : utf8Size(bytes(piece));
+    if (length <= CopiedJoin) {
+        std::string joined;
+        for (const Line &piece : pieces) {
+            if (encoding(piece) == Encoding::Utf8)
+                joined += bytes(piece);
+            else
+                appendUtf8From1252(joined, bytes(piece));
+        }
+        return storeUtf8(joined);
+    }
+    m_joined.push_back(std::move(pieces));
+    return Line{Joined, std::uint32_t(length), m_joined.size() - 1};
+}
+
+std::size_t PaneText::indexInRun(const Run &run, const Line &wanted) const
+{
+    if (!run.piece) {
+        const auto found = std::find(run.lines.begin(), run.lines.end(), wanted);
+        return found == run.lines.end() ? npos : std::size_t(found - run.lines.begin());
+    }
+    if (wanted.store != run.piece)
+        return npos;
+    // A piece's lines lie in the order of their starts.
+    const auto after = std::upper_bound(run.starts.begin(), run.starts.end() - 1, wanted.offset);
+    if (after == run.starts.begin())
+        return npos;
+    const std::size_t index = std::size_t(after - run.starts.begin()) - 1;
+    return lineOf(run, index) == wanted ? index : npos;
+}
+
+std::size_t PaneText::indexOf(const Line &wanted, std::size_t near) const
+{
+    if (near < m_size && line(near) == wanted)
+        return near;
+    // An edit moves the lines after it by as many as it adds or takes away:
+    // mostly a few runs at most.
+    const std::size_t home = runOf(std::min(near, m_size - 1));
+    const auto inRun = [&](std::size_t run) {
+        const std::size_t index = indexInRun(m_runs[run], wanted);
+        return index == npos ? npos : m_runStarts[run] + index;
+    };
+    for (std::size_t step = 0; step <= std::max(home, m_runs.size() - 1 - home); ++step) {
+        if (const std::size_t before = step <= home ? inRun(home - step) : npos; before != npos)
+            return before;
+        if (const std::size_t after = step > 0 && home + step < m_runs.size() ? inRun(home + step) : npos;
+            after != npos)
+            return after;
+    }
+    return npos;
 }
 
 void PaneText::startsFrom(std::size_t run)

@@ -191,6 +191,9 @@ void BuildController::setDiagnostics(Diagnostics diagnostics)
     clearDiagnostics();
     m_diagnostics = std::move(diagnostics);
     m_placed.assign(m_diagnostics.size(), Placed());
+    m_paneLines.reserve(m_diagnostics.size());
+    for (std::size_t i = 0; i < m_diagnostics.size(); ++i)
+        m_paneLines.push_back(m_pane->tieTo(m_diagnostics[i].messageLine));
     // Each file name the messages use is looked up once; names that lead to
     // one file (Pila.mod, ./Pila.mod) share its target, so all of them mark it.
     for (const std::string_view file : m_diagnostics.files()) {
@@ -218,6 +221,7 @@ void BuildController::clearDiagnostics()
     m_targets.clear();
     m_targetOfFile.clear();
     m_placed.clear();
+    m_paneLines.clear();
     m_current = -1;
     m_pane->highlightLine(-1);
 }
@@ -275,7 +279,9 @@ bool BuildController::showDiagnostic(int index)
 {
     m_current = index;
     const Diagnostic diagnostic = m_diagnostics[std::size_t(index)];
-    m_pane->highlightLine(diagnostic.messageLine);
+    // A message line the user took away is marked nowhere; its place in
+    // the source is still gone to.
+    m_pane->highlightLine(m_pane->lineOf(m_paneLines[std::size_t(index)]));
     const int target = targetIndexOf(std::size_t(index));
     if (target < 0)
         return false;
@@ -290,9 +296,10 @@ bool BuildController::jumpToMessage(int paneLine, const QString &text)
     const auto diagnostic = parseDiagnostic(message);
     if (!diagnostic)
         return false;
+    const MessagesPane::LineTie clicked = m_pane->tieTo(paneLine);
     for (std::size_t i = 0; i < m_diagnostics.size(); ++i) {
         const Diagnostic d = m_diagnostics[i];
-        if (d.messageLine == paneLine && d.file == diagnostic->file && d.line == diagnostic->line
+        if (m_paneLines[i] == clicked && d.file == diagnostic->file && d.line == diagnostic->line
             && d.column == diagnostic->column)
             return targetIndexOf(i) >= 0 && showDiagnostic(int(i));
     }

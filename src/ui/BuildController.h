@@ -3,6 +3,7 @@
 
 #include "core/Diagnostic.h"
 #include "core/ScriptRunner.h"
+#include "ui/MessagesPane.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +18,6 @@
 
 class DocumentSet;
 class DocumentTab;
-class MessagesPane;
 class NavigationHistory;
 
 class BuildController : public QObject
@@ -110,5 +110,8 @@ private:
     std::vector<Target> m_targets;
     std::vector<int> m_targetOfFile;
     std::vector<Placed> m_placed;
+    // Each diagnostic's message line, tied where it stands in the pane: the
+    // user may type there.
+    std::vector<MessagesPane::LineTie> m_paneLines;
     int m_current = -1;
 };

@@ -124,7 +124,8 @@ void MessagesPane::clear()
         ? textBetween(Place(), endOfText(), MessagesPaneAccessible::MaxText) : QString();
     m_text.clear();
     m_caret = m_anchor = Place();
-    m_highlighted = -1;
+    m_highlighted = {};
+    ++m_clearings;
     m_undo.clear();
     m_redo.clear();
     m_widest = 0;
@@ -174,12 +175,35 @@ int MessagesPane::lineLength(int line) const
     return units;
 }
 
+std::size_t MessagesPane::byteOfColumn(const PaneText::Line &stored, int column) const
+{
+    const std::string_view bytes = m_text.bytes(stored);
+    if (m_text.encoding(stored) == PaneText::Encoding::Cp1252)
+        return std::size_t(column);
+    // As lineLength counts: a lead byte one unit, two past the BMP.
+    std::size_t at = 0;
+    for (int units = 0; at < bytes.size(); ++at) {
+        const auto b = static_cast<unsigned char>(bytes[at]);
+        if ((b & 0xC0) == 0x80)
+            continue;
+        if (units >= column)
+            break;
+        units += b >= 0xF0 ? 2 : 1;
+    }
+    return at;
+}
+
 const PaneLineLayout &MessagesPane::laidOut(int line) const
 {
     const PaneText::Line stored = m_text.line(std::size_t(line));
-    for (const LaidOutLine &kept : m_laidOut) {
-        if (kept.line == line && kept.stored == stored)
-            return *kept.layout;
+    // A line typed in is laid out again in its old one's place: keys typed
+    // in a long line keep one layout of it, not one a key.
+    for (LaidOutLine &kept : m_laidOut) {
+        if (kept.line != line)
+            continue;
+        if (kept.stored != stored)
+            kept = LaidOutLine{line, stored, std::make_unique<PaneLineLayout>(lineString(line), font())};
+        return *kept.layout;
     }
     if (m_laidOut.size() >= std::size_t(2 * linesOnScreen() + 8))
         m_laidOut.clear();
@@ -247,17 +271,35 @@ MessagesPane::Place MessagesPane::placeOf(int offset) const
     return Place{int(place.line), int(place.column)};
 }
 
+MessagesPane::LineTie MessagesPane::tieTo(int line) const
+{
+    if (line < 0 || line >= lineCount())
+        return {};
+    return LineTie{m_text.line(std::size_t(line)), m_clearings, line};
+}
+
+int MessagesPane::lineOf(const LineTie &tie) const
+{
+    if (tie.clearing != m_clearings)
+        return -1;
+    const std::size_t index = m_text.indexOf(tie.stored, std::size_t(std::max(0, tie.near)));
+    if (index == PaneText::npos)
+        return -1;
+    tie.near = int(index);
+    return tie.near;
+}
+
 void MessagesPane::highlightLine(int line)
 {
-    m_highlighted = line >= 0 && line < lineCount() ? line : -1;
-    if (m_highlighted >= 0)
+    m_highlighted = tieTo(line);
+    if (highlightedLine() >= 0)
         moveCaret(Place{line, 0}, false);
     viewport()->update();
 }
 
 int MessagesPane::highlightedLine() const
 {
-    return m_highlighted;
+    return lineOf(m_highlighted);
 }
 
 int MessagesPane::firstVisibleLine() const
@@ -319,6 +361,7 @@ void MessagesPane::paintEvent(QPaintEvent *event)
     // repaints one.
     const int first = firstVisibleLine() + std::max(0, area.top()) / lineHeight();
     const int last = std::min(lastLine(), firstVisibleLine() + area.bottom() / lineHeight());
+    const int highlighted = highlightedLine();
     int widest = m_widest;
     for (int line = first; line <= last; ++line) {
         const QRect row = lineRect(line);
@@ -326,7 +369,7 @@ void MessagesPane::paintEvent(QPaintEvent *event)
         const int length = int(layout.text().size());
         widest = std::max(widest, pixels(layout.width()));
         QList<QTextLayout::FormatRange> formats;
-        if (line == m_highlighted) {
+        if (line == highlighted) {
             painter.fillRect(row, colours.highlight());
             QTextLayout::FormatRange whole{0, length, {}};
             whole.format.setForeground(colours.highlightedText());
@@ -387,8 +430,10 @@ void MessagesPane::textChanged(int firstChanged)
     m_offsets.changedFrom(std::size_t(std::max(0, firstChanged)));
     m_caret = clamped(m_caret);
     m_anchor = clamped(m_anchor);
-    if (m_highlighted >= lineCount())
-        m_highlighted = -1;
+    // A highlighted line taken away is sought through the text once, not at
+    // every paint.
+    if (highlightedLine() < 0)
+        m_highlighted = {};
     updateScrollBars();
     viewport()->update();
 }
@@ -673,19 +718,28 @@ void MessagesPane::replaceSelection(const QString &text)
     const bool told = QAccessible::isActive();
     const int offset = told ? offsetOf(from) : 0;
     const QString removed = told ? textBetween(from, to, MessagesPaneAccessible::MaxText) : QString();
-    const QString before = lineString(from.line).left(from.column);
-    const QString after = lineString(to.line).mid(to.column);
-    const QStringList parts = (before + text + after).split(u'\n');
+    // The first and last lines made keep what stands before and after the
+    // range as pieces of the lines it is cut from: a key typed in a long
+    // line does not store the line again.
+    const PaneText::Line head = m_text.line(std::size_t(from.line));
+    const PaneText::Line tail = m_text.line(std::size_t(to.line));
+    const std::size_t headEnd = byteOfColumn(head, from.column);
+    const std::size_t tailStart = byteOfColumn(tail, to.column);
+    const QStringList parts = text.split(u'\n');
     std::vector<PaneText::Line> lines;
-    for (const QString &part : parts) {
-        const QByteArray utf8 = part.toUtf8();
-        lines.push_back(m_text.storeUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QByteArray utf8 = parts[i].toUtf8();
+        const std::string_view bytes(utf8.constData(), std::size_t(utf8.size()));
+        const bool first = i == 0;
+        const bool last = i == parts.size() - 1;
+        lines.push_back(m_text.join(first ? head : PaneText::Line{}, first ? headEnd : 0, bytes,
+                                    last ? tail : PaneText::Line{}, last ? tailStart : 0));
     }
     Edit edit{std::size_t(from.line), lines.size(), {}, m_caret, m_anchor};
     edit.taken = m_text.replaceLines(std::size_t(from.line), std::size_t(to.line - from.line + 1), std::move(lines));
     m_undo.push_back(std::move(edit));
     m_redo.clear();
-    const Place caret{from.line + int(parts.size()) - 1, int(parts.back().size() - after.size())};
+    const Place caret{from.line + int(parts.size()) - 1, int((parts.size() == 1 ? from.column : 0) + parts.back().size())};
     textChanged(from.line);
     if (told)
         announceChange(offset, removed, text.left(MessagesPaneAccessible::MaxText));

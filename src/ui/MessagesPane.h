@@ -45,9 +45,28 @@ public:
     bool hasSelectedText() const;
     QString selectedText() const;
 
+    // A line's own record, which stays with it while edits above or below
+    // move it, and is lost when the line is taken away or typed in, or the
+    // pane cleared.
+    struct LineTie {
+        zelkated::PaneText::Line stored;
+        std::uint32_t clearing = 0; // 0: no line
+        // Where the line stood, or stands lately: it is sought from there.
+        mutable int near = -1;
+        // Whether both are ties to the same line.
+        bool operator==(const LineTie &other) const
+        {
+            return clearing != 0 && clearing == other.clearing && stored == other.stored;
+        }
+    };
+    // The tie of a line; one to no line for a line the pane does not hold.
+    LineTie tieTo(int line) const;
+    // Where a tied line stands now; -1 when it is gone.
+    int lineOf(const LineTie &tie) const;
+
     // Marks one line across the whole width, in the selection's colours,
     // puts the caret at its start and brings it into view; -1 takes the
-    // mark away.
+    // mark away. The mark stays with the line while edits move it.
     void highlightLine(int line);
     // The highlighted line; -1 when none is.
     int highlightedLine() const;
@@ -112,6 +131,8 @@ private:
     Place placeOf(int offset) const;
     // In UTF-16 units, from the line's bytes.
     int lineLength(int line) const;
+    // The offset into a stored line's bytes of a column.
+    std::size_t byteOfColumn(const zelkated::PaneText::Line &stored, int column) const;
     // Valid until the next call.
     const PaneLineLayout &laidOut(int line) const;
     void beforeAppending();
@@ -166,7 +187,9 @@ private:
     zelkated::LineOffsets m_offsets;
     Place m_caret;
     Place m_anchor;
-    int m_highlighted = -1;
+    LineTie m_highlighted;
+    // Clearings so far: a tie made before the last is to no line.
+    std::uint32_t m_clearings = 1;
     // Where up and down aim across the lines, while they are the keys used.
     std::optional<qreal> m_columnX;
     std::vector<Edit> m_undo;

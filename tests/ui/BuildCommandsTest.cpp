@@ -1025,6 +1025,47 @@ TEST_F(BuildCommandsTest, F6AndShiftF6WalkTheDiagnosticsInThePanesOrderAcrossFil
     zelkated::platform::informationBeep = savedBeep;
 }
 
+// The user may type in the pane: each diagnostic keeps to its own message
+// line wherever edits move it, and once that line is gone F6 still goes to
+// its place in the source, with no pane line marked.
+TEST_F(BuildCommandsTest, F6MarksTheDiagnosticsOwnPaneLineAfterTheUserEditsThePane)
+{
+    DocumentTab *hola = compileBesidePila("MODULE Hola;\n  x := 1;\n  y := 2;\nEND Hola.\n",
+                                          "M2COMP: compilando\n"
+                                          "Hola.mod:2:3: error: a\n"
+                                          "Hola.mod:3:3: error: b\n");
+    MessagesPane *pane = window->memMensajes;
+    // A line typed above both messages.
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(pane, "nota");
+    QTest::keyClick(pane, Qt::Key_Return);
+    ASSERT_EQ(pane->lineText(2), "Hola.mod:2:3: error: a");
+
+    QTest::keyClick(hola->editor(), Qt::Key_F6);
+    EXPECT_EQ(pane->highlightedLine(), 2);
+    EXPECT_EQ(hola->editor()->caretLine(), 2);
+
+    // The second message's line deleted whole, from the pane's keyboard.
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_End);
+    QTest::keyClick(pane, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(pane, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(pane, Qt::Key_Delete);
+    ASSERT_EQ(pane->text(), "nota\nM2COMP: compilando\nHola.mod:2:3: error: a");
+    QTest::keyClick(hola->editor(), Qt::Key_F6);
+    EXPECT_EQ(window->builds()->current(), 1);
+    EXPECT_EQ(pane->highlightedLine(), -1);
+    EXPECT_EQ(window->activeDocument(), hola);
+    EXPECT_EQ(hola->editor()->caretLine(), 3);
+
+    // Undone, the line is the diagnostic's again: marked where it stands.
+    QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(hola->editor(), Qt::Key_F6, Qt::ShiftModifier);
+    QTest::keyClick(hola->editor(), Qt::Key_F6);
+    EXPECT_EQ(pane->highlightedLine(), 3);
+}
+
 TEST_F(BuildCommandsTest, Gm2ErrorsInTwoModulesAreMarkedWalkedAndGoneOnceFixed)
 {
     if (!useGm2())

@@ -202,6 +202,52 @@ TEST_F(MessagesPaneTest, LongLinesNeverWrapAndAHighlightedLineComesIntoView)
     EXPECT_GT(pane.horizontalScrollBar()->value(), 0);
 }
 
+TEST_F(MessagesPaneTest, TheHighlightStaysWithItsLineThroughEditsAboveIt)
+{
+    appendPiece("uno\ndos\ntres\n");
+    pane.highlightLine(2);
+    keys({{Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_X, {}}, {Qt::Key_Return, {}}});
+    EXPECT_EQ(pane.highlightedLine(), 3) << "a line typed above";
+    keys({{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Delete, {}}});
+    EXPECT_EQ(pane.text(), "x\ndos\ntres");
+    EXPECT_EQ(pane.highlightedLine(), 2) << "a line taken away above";
+    keys({{Qt::Key_Down, {}}, {Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_Delete, {}}});
+    EXPECT_EQ(pane.highlightedLine(), -1) << "its own text taken away";
+}
+
+// A key typed in a long line keeps the rest of the line where it was read;
+// columns past characters outside ASCII and surrogate pairs still land
+// where the caret stands.
+TEST_F(MessagesPaneTest, EditsInALongLineLandAtTheCaretAndUndoStepByStep)
+{
+    const QString xs(300, u'x');
+    const QString ys(300, u'y');
+    appendPiece(xs.toStdString() + "a\xF1o" + ys.toStdString() + "\n");
+    QTest::keyClick(&pane, Qt::Key_Home);
+    for (int i = 0; i < 302; ++i)
+        QTest::keyClick(&pane, Qt::Key_Right);
+    QTest::keyClicks(&pane, "QR");
+    QApplication::clipboard()->setText(QString::fromUtf8("\xC3\xA9\xF0\x9F\x98\x80"));
+    QTest::keyClick(&pane, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&pane, Qt::Key_S);
+    const QStringList steps{
+        xs + QString::fromUtf8("añQRé😀s") + "o" + ys,
+        xs + QString::fromUtf8("añQRé😀") + "o" + ys,
+        xs + QString::fromUtf8("añQs😀o") + ys,
+    };
+    EXPECT_EQ(pane.lineText(0), steps[0]);
+    QTest::keyClick(&pane, Qt::Key_Backspace);
+    EXPECT_EQ(pane.lineText(0), steps[1]);
+    keys({{Qt::Key_Left, {}}, {Qt::Key_Left, {}}, {Qt::Key_Backspace, {}}, {Qt::Key_Delete, {}}, {Qt::Key_S, {}}});
+    EXPECT_EQ(pane.lineText(0), steps[2]);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pane.lineText(0), steps[1]);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pane.lineText(0), xs + QString::fromUtf8("año") + ys);
+}
+
 // A long line is laid out in segments: places and positions still agree
 // across them, and over letters outside ASCII.
 TEST(PaneLineLayoutTest, PlacesAndPositionsAgreeAcrossTheSegmentsOfALongLine)
