@@ -28,7 +28,7 @@ void TfrmZelkatEd::bindModuleCommands()
     m_navigator = new ModuleNavigator(m_documents, m_definitions.get(), m_modules, this);
 }
 
-void TfrmZelkatEd::Alternarmoddef1Click(QObject *)
+void TfrmZelkatEd::switchCounterpart(QObject *)
 {
     if (!activeDocument() || m_navigator->switchCounterpart())
         return;
@@ -45,13 +45,13 @@ void TfrmZelkatEd::Alternarmoddef1Click(QObject *)
         m_navigator->createImplementation(missing);
 }
 
-void TfrmZelkatEd::Iraladeclaracin1Click(QObject *)
+void TfrmZelkatEd::goToDeclaration(QObject *)
 {
     if (activeDocument() && !m_navigator->goToDeclaration())
         platform::informationBeep();
 }
 
-void TfrmZelkatEd::Volver1Click(QObject *)
+void TfrmZelkatEd::goBack(QObject *)
 {
     if (activeDocument() && !m_navigator->goBack())
         platform::informationBeep();
@@ -64,7 +64,7 @@ bool TfrmZelkatEd::moduleCommandKey(DocumentEditor *editor, QKeyEvent *event)
     return false;
 }
 
-void TfrmZelkatEd::completeClick(QObject *)
+void TfrmZelkatEd::complete(QObject *)
 {
     if (DocumentTab *document = activeDocument())
         m_completion->open(document->editor());
@@ -81,7 +81,7 @@ bool TfrmZelkatEd::moduleCommandClick(DocumentEditor *editor, QEvent *event)
     if (mouse->button() != Qt::LeftButton || modifiers != Qt::ControlModifier
         || !editor->placeCaretAt(mouse->position().toPoint()))
         return false;
-    Iraladeclaracin1Click(editor);
+    goToDeclaration(editor);
     return true;
 }
 
