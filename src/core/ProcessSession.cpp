@@ -3,6 +3,7 @@
 
 #include "core/platform/Platform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -55,14 +56,18 @@ private:
     std::size_t m_scanned = 0; // m_pending holds no line end before this
 };
 
-// Joins the threads, or lets go of the calling one: an event handler that
-// starts the next run or ends the session runs on a thread of the last run.
+// Joins the threads; called from one of them (an event handler that starts
+// the next run or ends the session), lets go of them all instead, as another
+// may be waiting to deliver an event meanwhile. They hold what they use.
 void joinAll(std::vector<std::thread> &threads)
 {
+    const bool fromOne = std::any_of(threads.begin(), threads.end(), [](const std::thread &thread) {
+        return thread.get_id() == std::this_thread::get_id();
+    });
     for (auto &thread : threads) {
-        if (thread.get_id() == std::this_thread::get_id())
+        if (fromOne)
             thread.detach();
-        else if (thread.joinable())
+        else
             thread.join();
     }
     threads.clear();
@@ -95,7 +100,7 @@ struct ProcessSession::State {
     std::mutex mutex; // guards what follows
     // From start until the program's end has been taken.
     std::shared_ptr<ChildProcess> process;
-    bool running = false; // from start until finished is delivered
+    bool running = false; // from start until the program's end is known
     bool stopRequested = false;
     int openStreams = 0;
     std::vector<std::thread> readers; // of the current or the last run

@@ -249,6 +249,27 @@ TEST_F(ProcessSessionTest, AChildLeftHoldingTheOutputKeepsTheSessionUntilTheStop
     EXPECT_EQ(stillRunningAfter(running, 3s), std::vector<long>());
 }
 
+#ifndef _WIN32
+// A process that left the group for a session of its own is out of the
+// stop's reach, and holds the output open: the session ends all the same
+// once the forced end has passed, rather than waiting for it for ever.
+TEST_F(ProcessSessionTest, AProcessThatLeftTheGroupDoesNotHoldUpTheEnd)
+{
+    Recorder recorder;
+    ProcessSession session(recorder.events());
+    const std::string ids = (m_root / "ids").string();
+    ASSERT_TRUE(session.start(launchChild({"escapes", ids})));
+    std::vector<long> running = recordedIds(ids);
+    const EndsWhatIsLeft cleanup(running);
+    ASSERT_EQ(running.size(), 2u);
+    ASSERT_TRUE(recorder.outputLineWithin("listo"));
+
+    session.stop();
+    EXPECT_EQ(recorder.finishedWithin(StopGrace + 5s), endedWith(std::nullopt));
+    EXPECT_EQ(stillRunningAfter({running[1]}, 3s), std::vector<long>());
+}
+#endif
+
 // Destroyed while its program runs: the group ends, and no event comes
 // after the destructor has returned.
 TEST_F(ProcessSessionTest, TheDestructorEndsTheRunAndDeliversNothingAfter)
@@ -265,4 +286,38 @@ TEST_F(ProcessSessionTest, TheDestructorEndsTheRunAndDeliversNothingAfter)
     const int delivered = recorder.eventCount();
     EXPECT_EQ(stillRunningAfter(running, StopGrace + 3s), std::vector<long>());
     EXPECT_EQ(recorder.eventCount(), delivered);
+}
+
+// Handlers run on the session's own threads: one that starts the next run
+// from finished, and one that ends the session from a line, wait on
+// nothing of their own.
+TEST_F(ProcessSessionTest, AHandlerMayStartTheNextRunOrEndTheSession)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::unique_ptr<ProcessSession> session;
+    bool secondStarted = false, ended = false;
+    ProcessSession::Events events{[&](Stream, std::string line) {
+                                      if (line != "eco fin")
+                                          return;
+                                      const std::lock_guard lock(mutex);
+                                      session.reset();
+                                      ended = true;
+                                      changed.notify_all();
+                                  },
+                                  [&](std::optional<int>) {
+                                      const bool started = session->start(launchChild({"answer"}));
+                                      const std::lock_guard lock(mutex);
+                                      secondStarted = started;
+                                      changed.notify_all();
+                                  }};
+    session = std::make_unique<ProcessSession>(events);
+    {
+        const std::lock_guard lock(mutex);
+        ASSERT_TRUE(session->start(launchChild({"lines", "0"})));
+    }
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return secondStarted; }));
+    ASSERT_TRUE(session->write("fin\n"));
+    EXPECT_TRUE(changed.wait_for(lock, 10s, [&] { return ended; }));
 }

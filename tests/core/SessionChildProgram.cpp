@@ -12,6 +12,8 @@
 //                   to IDS, which appears whole, writes "listo" and sleeps
 //   leaves IDS      the same, but ends at once, leaving the copy, which holds
 //                   its output, behind
+//   escapes IDS     the same as stubborn, but the copy leaves the group for
+//                   a session of its own first (POSIX)
 //   sleeps          sleeps for ever
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,8 @@
 #include <string>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <csignal>
@@ -48,11 +52,13 @@ long ownId()
 #endif
 }
 
-// A copy of this program that sleeps, holding this one's output; its id.
-long startSleepingCopy(const char *self)
+// A copy of this program that sleeps, holding this one's output, in a
+// session of its own when leaves; its id.
+long startSleepingCopy(const char *self, bool leaves)
 {
 #ifdef _WIN32
     (void)self;
+    (void)leaves;
     char path[MAX_PATH];
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string commandLine = std::string("\"") + path + "\" sleeps";
@@ -65,6 +71,8 @@ long startSleepingCopy(const char *self)
 #else
     const pid_t copy = fork();
     if (copy == 0) {
+        if (leaves)
+            setsid();
         execl(self, self, "sleeps", static_cast<char *>(nullptr));
         _exit(3);
     }
@@ -86,6 +94,11 @@ void recordIds(const std::string &idsFile, long copy)
 
 int main(int argc, char **argv)
 {
+#ifdef _WIN32
+    // The bytes as written: text mode would write each LF as CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "lines" && argc == 3) {
         std::cout << "uno\n\ndos\r\n" << std::flush;
@@ -110,12 +123,12 @@ int main(int argc, char **argv)
     if (mode == "killed")
         raise(SIGKILL);
 #endif
-    if ((mode == "stubborn" || mode == "leaves") && argc == 3) {
+    if ((mode == "stubborn" || mode == "leaves" || mode == "escapes") && argc == 3) {
 #ifndef _WIN32
         // An ignored signal stays ignored across exec: the copy ignores it too.
         signal(SIGTERM, SIG_IGN);
 #endif
-        recordIds(argv[2], startSleepingCopy(argv[0]));
+        recordIds(argv[2], startSleepingCopy(argv[0], mode == "escapes"));
         std::cout << "listo" << std::endl;
         if (mode == "leaves")
             return 0;
