@@ -13,6 +13,7 @@
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
 #include "ui/MessagesPane.h"
+#include "ui/NavigationHistory.h"
 #include "ui/Uparam.h"
 
 #include <QDir>
@@ -87,9 +88,11 @@ int characterColumn(const DocumentEditor *editor, int line, int column)
 
 } // namespace
 
-BuildController::BuildController(DocumentSet *documents, MessagesPane *pane, ScriptWaiter waiter, QObject *parent)
+BuildController::BuildController(DocumentSet *documents, NavigationHistory *history, MessagesPane *pane,
+                                 ScriptWaiter waiter, QObject *parent)
     : QObject(parent)
     , m_documents(documents)
+    , m_history(history)
     , m_pane(pane)
     , m_waiter(std::move(waiter))
 {
@@ -210,7 +213,7 @@ void BuildController::setDiagnostics(Diagnostics diagnostics)
 void BuildController::clearDiagnostics()
 {
     for (DocumentTab *document : m_documents->documents())
-        document->editor()->clearMarks();
+        document->editor()->clearMarks(MarkCategory::Build);
     m_diagnostics = {};
     m_targets.clear();
     m_targetOfFile.clear();
@@ -245,7 +248,8 @@ void BuildController::markDocument(DocumentTab *document)
         if (diagnostic.severity == Severity::Match)
             continue;
         const int column = diagnostic.column > 0 ? characterColumn(editor, diagnostic.line, diagnostic.column) - 1 : -1;
-        const int mark = editor->addMark(diagnostic.severity, diagnostic.line - 1, column, std::string(diagnostic.text));
+        const int mark = editor->addMark(MarkCategory::Build, diagnostic.severity, diagnostic.line - 1, column,
+                                         std::string(diagnostic.text));
         if (!m_placed[i].document)
             m_placed[i] = {document, mark};
     }
@@ -302,6 +306,7 @@ bool BuildController::jumpToMessage(int paneLine, const QString &text)
 // has one, else to the place the message names.
 bool BuildController::goTo(const Diagnostic &diagnostic, const Target &target, const Placed *placed)
 {
+    m_history->record(m_documents->active());
     // Saving a library file would write into the toolchain's own files.
     DocumentTab *document = m_documents->show(target.path, {.readOnly = liesInLibrary(target.path), .caption = {}});
     if (!document) {

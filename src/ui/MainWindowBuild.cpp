@@ -229,7 +229,7 @@ void TfrmZelkatEd::previousError(QObject *)
 void TfrmZelkatEd::bindBuildCommands()
 {
     m_builds = new BuildController(
-        m_documents, memMensajes,
+        m_documents, m_history, memMensajes,
         [this](const QString &doing, const auto &script) { return runWhileBusy(doing, script); }, this);
     // A double-click on a line with no position goes on to the pane.
     new EventHook(memMensajes->viewport(), [this](QEvent *event) {

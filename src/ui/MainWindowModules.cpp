@@ -8,6 +8,7 @@
 #include "ui/CompletionList.h"
 #include "ui/DocumentTab.h"
 #include "ui/ModuleNavigator.h"
+#include "ui/NavigationHistory.h"
 #include "ui/OpenModules.h"
 
 #include "core/platform/Platform.h"
@@ -25,7 +26,7 @@ void TfrmZelkatEd::bindModuleCommands()
     m_completion = new CompletionList(
         [this](DocumentEditor *editor, const QualifiedName &typed) { return completionsFor(editor, typed); }, this);
     m_modules = new OpenModules(m_documents, m_definitions.get(), this);
-    m_navigator = new ModuleNavigator(m_documents, m_definitions.get(), m_modules, this);
+    m_navigator = new ModuleNavigator(m_documents, m_history, m_definitions.get(), m_modules, this);
 }
 
 void TfrmZelkatEd::switchCounterpart(QObject *)
@@ -53,7 +54,7 @@ void TfrmZelkatEd::goToDeclaration(QObject *)
 
 void TfrmZelkatEd::goBack(QObject *)
 {
-    if (activeDocument() && !m_navigator->goBack())
+    if (activeDocument() && !m_history->goBack())
         platform::informationBeep();
 }
 

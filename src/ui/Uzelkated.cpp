@@ -14,6 +14,7 @@
 #include "ui/FindInFiles.h"
 #include "ui/FindInFilesDialog.h"
 #include "ui/GoToLineDialog.h"
+#include "ui/NavigationHistory.h"
 #include "ui/ProcedureListDialog.h"
 #include "ui/MenuKeyRouter.h"
 #include "ui/MessagesPane.h"
@@ -487,6 +488,7 @@ void TfrmZelkatEd::goToLine(QObject *)
     if (dialog.exec() != QDialog::Accepted)
         return;
     // A place past the end is clamped to the text: the last line, its end.
+    m_history->record(document);
     m_documents->placeCaret(document, dialog.place().line, dialog.place().column);
 }
 
@@ -502,5 +504,6 @@ void TfrmZelkatEd::goToProcedure(QObject *)
         return;
     // A column of the reader counts bytes, each one character of the text.
     const zelkated::SourcePlace place = dialog.chosen()->place;
+    m_history->record(document);
     m_documents->placeCaret(document, place.line + 1, place.column + 1);
 }

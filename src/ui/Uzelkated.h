@@ -24,6 +24,7 @@ class DocumentTab;
 class FindDialog;
 class FindInFilesDialog;
 class ModuleNavigator;
+class NavigationHistory;
 class OpenModules;
 class QFileDialog;
 class QFrame;
@@ -88,6 +89,8 @@ public:
     DocumentSet *documents() const { return m_documents; }
     // Compile, link and run, and the last build's diagnostics.
     BuildController *builds() const { return m_builds; }
+    // Where the jumps came from, for "Volver atrás".
+    NavigationHistory *navigationHistory() const { return m_history; }
 
 public slots:
     // The commands' handlers, each run with the menu item or tool button
@@ -206,6 +209,7 @@ private:
     OpenModules *m_modules = nullptr;
 
     DocumentSet *m_documents = nullptr;
+    NavigationHistory *m_history = nullptr;
     BuildController *m_builds = nullptr;
     // Keeps its choices from one find in files to the next.
     FindInFilesDialog *m_findInFilesDialog = nullptr;
