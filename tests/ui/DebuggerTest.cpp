@@ -165,6 +165,17 @@ TEST_F(DebuggerTest, AStudentsSessionFromTheKeyboard)
     EXPECT_TRUE(changed("lvVariables", "r"));
     EXPECT_FALSE(changed("lvVariables", "a"));
 
+    // A frame of the stack chosen shows its line; the innermost one again, its own.
+    stack->setFocus();
+    stack->setCurrentItem(stack->topLevelItem(1));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(stoppedAt("Cuentas.mod", 18));
+    EXPECT_EQ(value("lvVariables", "total"), "0");
+    stack->setFocus();
+    stack->setCurrentItem(stack->topLevelItem(0));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(stoppedAt("Util.mod", 8));
+
     // Stopped, the window takes typing and a change of tab as ever.
     DocumentEditor *editor = window->activeDocument()->editor();
     editor->setFocus();
