@@ -10,6 +10,7 @@
 #include "ui/BuildController.h"
 #include "ui/DocumentSet.h"
 #include "ui/BusyWait.h"
+#include "ui/DebugController.h"
 #include "ui/DocumentTab.h"
 #include "ui/EventHook.h"
 #include "ui/MessagesPane.h"
@@ -123,44 +124,54 @@ void TfrmZelkatEd::tbRunClick(QObject *sender)
     if (isWaitingWhileBusy())
         return;
     const QString path = pathToBuild(sender);
-    if (path.isEmpty())
+    if (path.isEmpty() || !offerBuildBeforeRunning(path, ProgramUse::Run))
         return;
-    if (programIsStale(path)) {
-        const QString program =
-            fromNativePath(zelkated::ModuleName(nativePath(path), zelkated::platform::pathRules()));
-        QMessageBox box(QMessageBox::Warning, "Atención...",
-                        "El programa " + program
-                            + " es anterior a sus fuentes. ¿Compilar y enlazar antes de ejecutar?",
-                        QMessageBox::Yes | QMessageBox::No, this);
-        box.setObjectName("StaleProgram");
-        box.setTextFormat(Qt::PlainText);
-        if (box.exec() == QMessageBox::Yes) {
-            // A step succeeded when the user did not stop it and it reported
-            // no error; the program must then stand newer than its sources.
-            const auto succeeded = [this] {
-                const zelkated::Diagnostics &diagnostics = m_builds->diagnostics();
-                for (std::size_t i = 0; i < diagnostics.size(); ++i)
-                    if (diagnostics[i].severity == zelkated::Severity::Error)
-                        return false;
-                return !m_scriptStopped;
-            };
-            m_typingCheck->giveWayToBuild();
-            m_builds->compileOrLink(BuildController::Step::Compile, path, CompilerDir);
-            if (!succeeded())
-                return;
-            m_builds->compileOrLink(BuildController::Step::Link, path, CompilerDir);
-            if (!succeeded() || !zelkated::builtProgram(nativePath(path), zelkated::platform::pathRules())
-                || programIsStale(path))
-                return;
-        }
-    }
     m_builds->run(path, CompilerDir);
+}
+
+bool TfrmZelkatEd::offerBuildBeforeRunning(const QString &path, ProgramUse use)
+{
+    const zelkated::PathRules rules = zelkated::platform::pathRules();
+    const bool missing = !zelkated::builtProgram(nativePath(path), rules);
+    // A run of a missing program shows the failure in its console; a
+    // debugger has nothing to start.
+    if (missing && use == ProgramUse::Run)
+        return true;
+    if (!missing && !programIsStale(path))
+        return true;
+    const QString program = fromNativePath(zelkated::ModuleName(nativePath(path), rules));
+    const QString question = use == ProgramUse::Run ? "¿Compilar y enlazar antes de ejecutar?"
+                                                    : "¿Compilar y enlazar antes de depurar?";
+    QMessageBox box(QMessageBox::Warning, "Atención...",
+                    "El programa " + program + (missing ? " no existe. " : " es anterior a sus fuentes. ") + question,
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("StaleProgram");
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() != QMessageBox::Yes)
+        return !missing;
+    // A step succeeded when the user did not stop it and it reported no
+    // error; the program must then stand newer than its sources.
+    const auto succeeded = [this] {
+        const zelkated::Diagnostics &diagnostics = m_builds->diagnostics();
+        for (std::size_t i = 0; i < diagnostics.size(); ++i)
+            if (diagnostics[i].severity == zelkated::Severity::Error)
+                return false;
+        return !m_scriptStopped;
+    };
+    m_typingCheck->giveWayToBuild();
+    m_builds->compileOrLink(BuildController::Step::Compile, path, CompilerDir);
+    if (!succeeded())
+        return false;
+    m_builds->compileOrLink(BuildController::Step::Link, path, CompilerDir);
+    return succeeded() && zelkated::builtProgram(nativePath(path), rules) && !programIsStale(path);
 }
 
 void TfrmZelkatEd::stop(QObject *)
 {
-    if (!m_stopScript)
+    if (!m_stopScript) {
+        m_debug->stop();
         return;
+    }
     m_scriptStopped = true;
     m_stopScript();
 }

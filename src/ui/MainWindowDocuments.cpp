@@ -6,6 +6,7 @@
 #include "editor/DocumentEditor.h"
 #include "editor/QtBytes.h"
 #include "ui/DocumentSet.h"
+#include "ui/DebugController.h"
 #include "ui/DocumentTab.h"
 #include "ui/NavigationHistory.h"
 #include "ui/StatusBar.h"
@@ -158,6 +159,10 @@ void TfrmZelkatEd::tbSaveAsClick(QObject *)
 
 void TfrmZelkatEd::closeEvent(QCloseEvent *event)
 {
+    if (!askStopDebugging()) {
+        event->ignore();
+        return;
+    }
     // Every modified document is asked about, in tab order, its tab made
     // active; one whose Yes did not end in a save keeps the window open.
     for (DocumentTab *document : m_documents->documents()) {
@@ -169,6 +174,7 @@ void TfrmZelkatEd::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    m_debug->stop();
     event->accept();
 }
 

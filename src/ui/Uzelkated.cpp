@@ -115,6 +115,13 @@ constexpr MenuEntry menuDesign[] = {
     {EntryKind::Item, "Siguienteerror1", "Siguiente error", &Window::nextError, "F6"},
     {EntryKind::Item, "Erroranterior1", "Error anterior", &Window::previousError, "Shift+F6"},
     {EntryKind::Item, "Comprobaralescribir1", "Comprobar al escribir", &Window::toggleTypingCheck},
+    {EntryKind::Separator, "N9"},
+    {EntryKind::Item, "Depurar1", "Depurar", &Window::startDebugging, "F5"},
+    {EntryKind::Item, "Pasoapasoporprocedimientos1", "Paso a paso por procedimientos", &Window::stepOver, "F10"},
+    {EntryKind::Item, "Pasoapasoporinstrucciones1", "Paso a paso por instrucciones", &Window::stepInto, "F11"},
+    {EntryKind::Item, "Pasoapasoparasalir1", "Paso a paso para salir", &Window::stepOut, "Shift+F11"},
+    {EntryKind::Item, "Ejecutarhastaelcursor1", "Ejecutar hasta el cursor", &Window::runToCursor, "Ctrl+F10"},
+    {EntryKind::Item, "Puntodeinterrupcin1", "Punto de interrupción", &Window::toggleBreakpoint, "Ctrl+B"},
     {EntryKind::Separator, "N6"},
     {EntryKind::Item, "Parmetros1", "Parámetros", &Window::Parmetros2Click},
     {EntryKind::Command, "Acercade1", "Acerca de...", &Window::AcercadeClick},
@@ -444,6 +451,7 @@ void TfrmZelkatEd::bindCommands()
     bindEditingCommands();
     bindBuildCommands();
     bindModuleCommands();
+    bindDebugCommands();
 }
 
 void TfrmZelkatEd::FormCreate(QObject *)

@@ -17,6 +17,8 @@ struct CompletionItem;
 struct QualifiedName;
 }
 class CompletionList;
+class DebugController;
+class DebugPanel;
 class DocumentEditor;
 class DocumentPrinter;
 class DocumentSet;
@@ -94,6 +96,9 @@ public:
     TypingCheck *typingCheck() const { return m_typingCheck; }
     // Where the jumps came from, for "Volver atrás".
     NavigationHistory *navigationHistory() const { return m_history; }
+    // The debugging session, and its panel.
+    DebugController *debugger() const { return m_debug; }
+    DebugPanel *debugPanel() const { return m_debugPanel; }
 
 public slots:
     // The commands' handlers, each run with the menu item or tool button
@@ -116,7 +121,8 @@ public slots:
     // Build and run (MainWindowBuild.cpp)
     void tbCompLinkClick(QObject *sender);
     void tbRunClick(QObject *sender);
-    // Ends the script under way, while the window waits for it.
+    // Ends the script under way, while the window waits for it; else the
+    // debugging session, program and gdb.
     void stop(QObject *sender);
     void Parmetros2Click(QObject *sender);
     // The next and the previous diagnostic of the last compile or link; a
@@ -126,6 +132,18 @@ public slots:
     // Switches the check while typing on or off, as the sender's check mark
     // says; the choice lasts for the session.
     void toggleTypingCheck(QObject *sender);
+
+    // Debugging (MainWindowDebug.cpp): F5 starts the active module's program
+    // under the debugger, asking first as F9 does when it is missing or
+    // older than its sources, and goes on from a stop; the steps and the run
+    // to the caret act while stopped; a breakpoint on the caret's line is
+    // set or removed at any time.
+    void startDebugging(QObject *sender);
+    void stepOver(QObject *sender);
+    void stepInto(QObject *sender);
+    void stepOut(QObject *sender);
+    void runToCursor(QObject *sender);
+    void toggleBreakpoint(QObject *sender);
 
     // Library browser (MainWindowLibrary.cpp)
     void edFindDefKeyPress(QObject *sender, QChar &key);
@@ -196,10 +214,26 @@ private:
     // it and exit. The exit follows once the command's handler is done.
     BuildController::ScriptOutcome runWhileBusy(const QString &doing, const BuildController::Work &work);
     void askStopAndExit();
+    // Before a run or a debugging session: when the program of the module
+    // at path is older than its sources, or missing and to be debugged, asks
+    // whether to compile and link it first, Yes doing so. False when there
+    // is nothing to run: the build failed or was stopped, or no program.
+    enum class ProgramUse { Run, Debug };
+    bool offerBuildBeforeRunning(const QString &path, ProgramUse use);
     // The stop of the work under way; empty while none runs.
     std::function<void()> m_stopScript;
     bool m_scriptStopped = false;
     bool m_exitAfterStop = false;
+
+    // MainWindowDebug.cpp
+    void bindDebugCommands();
+    // Whether the user lets a closing window end the debugging session;
+    // true when none is active.
+    bool askStopDebugging();
+    DebugController *m_debug = nullptr;
+    DebugPanel *m_debugPanel = nullptr;
+    // Panel 3's text from before the session.
+    QString m_debugStatus;
 
     // Modules (MainWindowModules.cpp): the completion list's keys and
     // Ctrl+click. A key or a click of these commands in a document editor is taken by them and

@@ -22,7 +22,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 field Depends | grep -q 'libqscintilla2-qt6' || fail "Depends lacks the editor component: $(field Depends)"
 field Depends | grep -q 'libqt6widgets6' || fail "Depends lacks Qt: $(field Depends)"
-[ "$(field Recommends)" = "gm2, xterm, xfonts-base, qt6-translations-l10n, libqscintilla2-qt6-l10n" ] || fail "Recommends: $(field Recommends)"
+[ "$(field Recommends)" = "gm2, gdb, xterm, xfonts-base, qt6-translations-l10n, libqscintilla2-qt6-l10n" ] || fail "Recommends: $(field Recommends)"
 
 tree=$work/tree
 dpkg-deb -x "$deb" "$tree"

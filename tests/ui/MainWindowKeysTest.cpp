@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 
+#include <map>
+
 namespace {
 
 // Counts the key presses, other than of modifier keys, that reach a control.
@@ -50,6 +52,12 @@ const MenuKey menuKeys[] = {
     {"Buscarenarchivos1", Qt::CTRL | Qt::SHIFT | Qt::Key_F},
     {"Iralalnea1", Qt::CTRL | Qt::Key_G},
     {"Iralprocedimiento1", Qt::CTRL | Qt::Key_R},
+    {"Depurar1", QKeyCombination(Qt::Key_F5)},
+    {"Pasoapasoporprocedimientos1", QKeyCombination(Qt::Key_F10)},
+    {"Pasoapasoporinstrucciones1", QKeyCombination(Qt::Key_F11)},
+    {"Pasoapasoparasalir1", Qt::SHIFT | Qt::Key_F11},
+    {"Ejecutarhastaelcursor1", Qt::CTRL | Qt::Key_F10},
+    {"Puntodeinterrupcin1", Qt::CTRL | Qt::Key_B},
 };
 
 } // namespace
@@ -97,6 +105,20 @@ TEST_F(MainWindowKeysTest, MenuKeysRunTheirItemsWhereverTheFocusIs)
     EXPECT_EQ(editor->text(), editorText);
     EXPECT_TRUE(window->edFindDef->text().isEmpty());
     EXPECT_TRUE(window->memMensajes->text().isEmpty());
+}
+
+TEST_F(MainWindowKeysTest, NoTwoCommandsShareAKey)
+{
+    std::map<QString, QString> owners;
+    for (QAction *each : window->findChildren<QAction *>()) {
+        for (const QKeySequence &key : each->shortcuts()) {
+            const auto [owner, added] = owners.emplace(key.toString(), each->objectName());
+            EXPECT_TRUE(added) << key.toString().toStdString() << ": " << owner->second.toStdString() << " and "
+                               << each->objectName().toStdString();
+        }
+    }
+    // Detener ends a debugging session by its second key too.
+    EXPECT_EQ(owners["Shift+F5"], "miDetener");
 }
 
 TEST_F(MainWindowKeysTest, F1IsNoMenuKey)
