@@ -26,6 +26,7 @@ MarkStyle markStyle(Severity severity)
 {
     switch (severity) {
     case Severity::Error:
+    case Severity::Runtime:
         return {MarkNumbers::ErrorMarker, MarkNumbers::ErrorIndicator, QColor(0xD0, 0x10, 0x10)};
     case Severity::Warning:
         return {MarkNumbers::WarningMarker, MarkNumbers::WarningIndicator, QColor(0xE8, 0x9A, 0x00)};
