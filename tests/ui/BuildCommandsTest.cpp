@@ -5,6 +5,7 @@
 #include "core/StopRequest.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
+#include "support/Fifo.h"
 #include "support/FileBytes.h"
 #include "support/ModalAnswerer.h"
 #include "support/NeverEnding.h"
@@ -874,6 +875,32 @@ TEST_F(BuildCommandsTest, Gm2RoundTripFromErrorToProgram)
     answerer.pressButton(QMessageBox::Yes);
     run("tbRun");
     EXPECT_EQ(readFileBytes(source("salida.txt").toStdString()), "Adios\n") << paneLines().join('\n').toStdString();
+}
+
+// What stands at the run's files beforehand (a link, a FIFO) is taken away,
+// never written through nor waited on. Any program's error output is shown
+// as it wrote it, in 1252, with the status the script found.
+TEST_F(BuildCommandsTest, ARunThatFailsShowsItsStatusAndErrorsWhateverStoodAtTheirFiles)
+{
+    DocumentTab *document = open("Hola.mod", "MODULE Hola;\n  x;\nEND Hola.\n");
+    writeExecutable(source("Hola"), "#!/bin/sh\necho salida\nprintf 'Hola.mod:2:3:mal \\361\\n' >&2\nexit 2\n");
+    const QString victim = root.filePath("victima");
+    writeFileBytes(victim.toStdString(), "intacta");
+    const QString errors = besideExecutable("errores.tmp");
+    const QString status = besideExecutable("estado.tmp");
+    QFile::remove(errors);
+    QFile::remove(status);
+    ASSERT_TRUE(QFile::link(victim, errors));
+    makeFifo(status.toStdString());
+    setPane("anterior");
+
+    run("tbRun");
+    EXPECT_EQ(paneLines(), (QStringList{QString::fromUtf8("Ejecución de Hola: terminó con error (código 2)."),
+                                        QString::fromUtf8("Hola.mod:2:3:mal ñ")}));
+    EXPECT_EQ(document->editor()->markText(1), QString::fromUtf8("mal ñ"));
+    EXPECT_EQ(readFileBytes(victim.toStdString()), "intacta");
+    for (const QString &file : {errors, status})
+        EXPECT_FALSE(QFileInfo::exists(file) || QFileInfo(file).isSymLink()) << file.toStdString();
 }
 
 // A program stopped by gm2's run-time checks, in either dialect: F9 shows
