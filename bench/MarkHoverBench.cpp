@@ -27,8 +27,8 @@ int main(int argc, char **argv)
     // for each, then the same lines again from a second pass.
     const auto begin = std::chrono::steady_clock::now();
     for (int d = 0; d < diagnostics; ++d)
-        editor.addMark(d % 5 == 0 ? zelkated::Severity::Warning : zelkated::Severity::Error, (d * 7) % lines, 2,
-                       "In procedure 'P': unknown symbol 'contador'");
+        editor.addMark(MarkCategory::Build, d % 5 == 0 ? zelkated::Severity::Warning : zelkated::Severity::Error,
+                       (d * 7) % lines, 2, "In procedure 'P': unknown symbol 'contador'");
     const double marking = secondsSince(begin);
 
     constexpr int kHovers = 50;

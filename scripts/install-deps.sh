@@ -7,7 +7,7 @@ qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
 libqscintilla2-qt6-dev libqscintilla2-qt6-l10n
 libgtest-dev
 g++-mingw-w64-x86-64-posix googletest wine wine64
-gm2-12 gm2
+gm2-12 gm2 gdb
 xvfb xterm xfonts-base x11-utils xauth imagemagick fonts-liberation
 desktop-file-utils libxml2-utils shared-mime-info xdotool
 dpkg-dev binutils lintian appstream

@@ -38,6 +38,26 @@ std::optional<std::string> terminal(const CommandLookup &lookup)
     return std::nullopt;
 }
 
+// A terminal window that runs command, titled title; empty without a display
+// or a terminal.
+std::vector<std::string> inTerminalWindow(const std::string &title, std::vector<std::string> command,
+                                          const CommandLookup &lookup)
+{
+    if (!hasDisplay(lookup))
+        return {};
+    const auto window = terminal(lookup);
+    if (!window)
+        return {};
+    command.insert(command.begin(), "-e");
+    // The two terminals of our own choice take a title; another one named by
+    // TERMINAL may not know the option.
+    const std::string name = fileNamePart(*window, PathRules::posix());
+    if ((name == "xterm" || name == "x-terminal-emulator") && !title.empty())
+        command.insert(command.begin(), {"-T", title});
+    command.insert(command.begin(), *window);
+    return command;
+}
+
 // Whatever stands at the script's name goes first, a link itself and never
 // what it leads to; the script is then created afresh, so a write can never
 // land in another file, even when something takes the name again meanwhile.
@@ -51,15 +71,29 @@ void writeScript(const BuildScript &script)
 
 } // namespace
 
+namespace {
+
+// A file for the launcher in the private build folder, named by this
+// process, so that two editors of one user never share it.
+std::string launcherFile(const std::string &extension)
+{
+    return programFolders().build + "consola-" + std::to_string(platform::currentProcess().id) + extension;
+}
+
+} // namespace
+
 CommandLookup platformLookup()
 {
     const PathRules rules = platform::pathRules();
     const std::string launcher = dirWithSeparator(platform::executablePath(), rules) + "zelkated-consola";
-    // Named by this process, so that two editors of one user never share it.
-    const std::string groupFile =
-        programFolders().build + "consola-" + std::to_string(platform::currentProcess().id) + ".grupo";
     return {platform::environmentVariable, platform::findInPath,
-            platform::fileExists(launcher) ? std::optional<std::string>(launcher) : std::nullopt, groupFile};
+            platform::fileExists(launcher) ? std::optional<std::string>(launcher) : std::nullopt,
+            launcherFile(".grupo")};
+}
+
+std::string debugTerminalFile()
+{
+    return launcherFile(".tty");
 }
 
 ScriptCommand scriptCommand(const BuildScript &script, PathRules::Kind dialect, const CommandLookup &lookup)
@@ -73,29 +107,26 @@ ScriptCommand scriptCommand(const BuildScript &script, PathRules::Kind dialect, 
     std::vector<std::string> shell{"/bin/sh", "./" + script.fileName};
     if (!script.needsWindow)
         return {shell, platform::StandardInput::Inherit, {}};
-    if (hasDisplay(lookup)) {
-        if (const auto window = terminal(lookup)) {
-            // A terminal starts what it runs in a session of its own, out of
-            // the reach of a stop; the launcher names the program's session
-            // so that a stop reaches it, and converts the programs' Windows-1252
-            // text from and to the terminal's encoding.
-            ScriptCommand command;
-            if (lookup.consoleLauncher && !lookup.groupFile.empty()) {
-                shell.insert(shell.begin(), {*lookup.consoleLauncher, lookup.groupFile, "--"});
-                command.groupFile = lookup.groupFile;
-            }
-            shell.insert(shell.begin(), "-e");
-            // The two terminals of our own choice take a title; another one
-            // named by TERMINAL may not know the option.
-            const std::string name = fileNamePart(*window, PathRules::posix());
-            if ((name == "xterm" || name == "x-terminal-emulator") && !script.windowTitle.empty())
-                shell.insert(shell.begin(), {"-T", script.windowTitle});
-            shell.insert(shell.begin(), *window);
-            command.argv = std::move(shell);
-            return command;
-        }
-    }
+    // A terminal starts what it runs in a session of its own, out of the
+    // reach of a stop; the launcher names the program's session so that a
+    // stop reaches it, and converts the programs' Windows-1252 text from and
+    // to the terminal's encoding.
+    const bool launched = lookup.consoleLauncher && !lookup.groupFile.empty();
+    std::vector<std::string> inWindow = shell;
+    if (launched)
+        inWindow.insert(inWindow.begin(), {*lookup.consoleLauncher, lookup.groupFile, "--"});
+    inWindow = inTerminalWindow(script.windowTitle, std::move(inWindow), lookup);
+    if (!inWindow.empty())
+        return {std::move(inWindow), platform::StandardInput::Inherit, launched ? lookup.groupFile : std::string()};
     return {shell, platform::StandardInput::Null, {}};
+}
+
+std::vector<std::string> debugTerminalCommand(const std::string &title, const std::string &ttyFile,
+                                              const CommandLookup &lookup)
+{
+    if (!lookup.consoleLauncher || ttyFile.empty())
+        return {};
+    return inTerminalWindow(title, {*lookup.consoleLauncher, "--terminal", ttyFile}, lookup);
 }
 
 ScriptRunner::ScriptRunner()

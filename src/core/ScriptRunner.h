@@ -34,6 +34,10 @@ struct CommandLookup {
 
 CommandLookup platformLookup();
 
+// Where this process's debug terminal names its device, beside the group
+// file. Like that file, it is the caller's to remove before a start and after.
+std::string debugTerminalFile();
+
 // Batch: COMSPEC, else CMD.EXE along PATH, with "/c" and the bare script name.
 // Shell: /bin/sh with ./ and the script name; a script that needs a window
 // gets a terminal when there is a display and one can be found, and reads
@@ -41,6 +45,16 @@ CommandLookup platformLookup();
 // In the terminal the script runs through the console launcher where it is
 // shipped: a session the editor can end, and Windows-1252 text both ways.
 ScriptCommand scriptCommand(const BuildScript &script, PathRules::Kind dialect, const CommandLookup &lookup);
+
+// The terminal a debugged program reads and writes through, in the window a
+// run script gets (the same terminal, titled title): the console launcher
+// opens a pseudo-terminal there, names its device in ttyFile, a new file of
+// the user's, and relays Windows-1252 text between them until the launcher is
+// asked to end (SIGTERM, SIGHUP). Empty without a display, a terminal or the
+// launcher; so on Windows, where no launcher is shipped and the debugger
+// gives the program a console of its own.
+std::vector<std::string> debugTerminalCommand(const std::string &title, const std::string &ttyFile,
+                                              const CommandLookup &lookup);
 
 class ScriptRunner {
 public:

@@ -40,9 +40,13 @@ DocumentEditor::DocumentEditor(QWidget *parent)
     setMarginWidth(2, 0);
     setMarginType(1, SymbolMarginColor);
     setMarginWidth(1, GutterWidth);
-    setMarginMarkerMask(1, int(MarkNumbers::maskOf(MarkNumbers::FirstBookmark, MarkNumbers::NoteMarker)));
+    setMarginMarkerMask(1, int(MarkNumbers::maskOf(MarkNumbers::FirstBookmark, MarkNumbers::CurrentLineMarker)));
     setMarginBackgroundColor(1, palette().color(QPalette::Button));
-    setMarginSensitivity(1, false);
+    // A click in the gutter sets or removes a breakpoint on its line.
+    setMarginSensitivity(1, true);
+    connect(this, &QsciScintilla::marginClicked, this, [this](int, int line, Qt::KeyboardModifiers) {
+        toggleBreakpointAt(line);
+    });
 
     QFont font("Courier New", 10);
     font.setStyleHint(QFont::TypeWriter);
@@ -117,6 +121,7 @@ void DocumentEditor::setGutterLeftOffset(int offset)
 {
     m_gutterLeftOffset = offset;
     defineBookmarkMarkers();
+    defineMarkMarkers();
 }
 
 void DocumentEditor::updateCaretStyle()

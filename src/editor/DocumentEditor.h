@@ -3,6 +3,7 @@
 
 #include "core/Diagnostic.h"
 #include "editor/DocumentText.h"
+#include "editor/MarkCategory.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -141,18 +142,40 @@ public:
     void gotoBookmark(int n);
     int bookmarkLine(int n) const;
 
-    // A diagnostic's mark: a symbol of its severity in the gutter on line
-    // (from 0), a squiggle from character column (from 0) to the end of the
-    // word there (the line's text from its first non-blank when column is
-    // negative), and text (Windows-1252) shown when the mouse rests on
-    // either. It follows its line as the text is edited; the id it returns
-    // names it until the marks are cleared or the text is replaced.
-    int addMark(zelkated::Severity severity, int line, int column, std::string text);
+    // A mark of category: a symbol of its category and severity in the
+    // gutter on line (from 0); for the diagnostics' categories (build,
+    // run-time, check) also a squiggle from character column (from 0) to the
+    // end of the word there (the line's text from its first non-blank when
+    // column is negative), and text (Windows-1252) shown when the mouse
+    // rests on either. The severity and column of a breakpoint or of the
+    // current line mean nothing. A mark follows its line as the text is
+    // edited; the id it returns names it until it is cleared or the text is
+    // replaced.
+    int addMark(MarkCategory category, zelkated::Severity severity, int line, int column, std::string text);
     // The line (from 0) mark id stands on now; -1 for an id of no mark.
     int markLine(int id) const;
-    // What the marks on line say, one mark a line of text; empty without marks.
+    // What the marks on line say, one mark a line of text, in the order they
+    // were made; empty without marks that say something.
     QString markText(int line) const;
-    void clearMarks();
+    // Removes every mark of category, leaving the others.
+    void clearMarks(MarkCategory category);
+
+    // Breakpoints: marks of their category, a red dot in the gutter on a
+    // line the debugger is to stop at. They follow their lines and last
+    // while the text is not replaced; they are never saved. A breakpoint is
+    // set on the caret's line, or on line (from 0: a click in the gutter),
+    // or removed when one is there.
+    void toggleBreakpoint();
+    void toggleBreakpointAt(int line);
+    // The lines (from 0) holding a breakpoint, in order.
+    std::vector<int> breakpointLines() const;
+
+    // The line (from 0) where the debugged program stands: an arrow in the
+    // gutter and a background behind the text. One at most.
+    void setCurrentLine(int line);
+    void clearCurrentLine() { clearMarks(MarkCategory::CurrentLine); }
+    // -1 when there is none.
+    int currentLine() const;
 
     // Undo goes back no further than the history's limit.
     void undo() override;
@@ -167,6 +190,9 @@ signals:
     void keyDown(QKeyEvent *event);
     // Raised once per update that changed any of the states listed.
     void statusChange(DocumentEditor::StatusChanges changes);
+    // The breakpoints' lines changed: one was set or removed, or an edit
+    // moved them.
+    void breakpointsChanged();
 
 protected:
     bool event(QEvent *event) override;
@@ -209,6 +235,7 @@ private:
         SelectionMode selectionMode = SelectionMode::Normal;
     };
     class UndoGroup;
+    struct Mark;
 
     // DocumentEditor.cpp: look and settings
     void applyFont();
@@ -277,6 +304,9 @@ private:
     // EditorBookmarks.cpp
     void defineBookmarkMarkers();
 
+    // EditorBreakpoints.cpp
+    int breakpointMarkAt(int line) const;
+
     // EditorMarks.cpp
     // Defines marker as an image as wide as the gutter; paint draws in a
     // square as high as a line allows, left pixels from the gutter's edge
@@ -284,13 +314,17 @@ private:
     void defineImageMarker(int marker, int left, const std::function<void(QPainter &, const QRect &)> &paint);
     void defineMarkMarkers();
     void showMarkTip(int position, int x, int y);
+    // Takes the marks which says out of the editor's own records (their
+    // markers and indicators are Scintilla's to remove); false when there
+    // were none.
+    bool forgetMarks(const std::function<bool(const Mark &)> &which);
 
     // EditorHistory.cpp: undo limit, modified flag, loading
     void onModified(int position, int type, int linesAdded);
     // EditorMarks.cpp: the marks' lines after an edit that added or removed lines at position.
     void followMarks(int position, int linesAdded);
     void orderMarks() const;
-    void forgetMarks();
+    void forgetAllMarks();
     void recordStep();
     void updateModifiedFlag();
     void replaceAllText(std::string_view utf8);
@@ -309,12 +343,14 @@ private:
     SelectionMode m_selectionMode = SelectionMode::Normal;
     std::array<int, BookmarkCount> m_bookmarkColumns{};
     struct Mark {
-        int handle = -1; // Scintilla's marker handle
+        int handle = -1; // Scintilla's marker handle, the mark's id
+        MarkCategory category = MarkCategory::Build;
         std::string text; // Windows-1252, made a QString only when shown
         int line = 0; // where it stands, kept up by followMarks()
     };
+    // In the order they were made.
     std::vector<Mark> m_marks;
-    // The marks' ids ordered by line, so that a line's marks are found
+    // Indexes into m_marks ordered by line, so that a line's marks are found
     // without asking Scintilla about each mark (which walks every marker).
     // New marks are appended; the order is restored when it is next needed.
     mutable std::vector<int> m_marksByLine;

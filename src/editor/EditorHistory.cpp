@@ -84,7 +84,10 @@ void DocumentEditor::replaceAllText(std::string_view utf8)
     SendScintilla(SCI_SETREADONLY, 0L);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_MARKERDELETEALL, -1L);
-    forgetMarks();
+    const bool hadBreakpoints = std::ranges::any_of(m_marks, [](const Mark &mark) {
+        return mark.category == MarkCategory::Breakpoint;
+    });
+    forgetAllMarks();
     SendScintilla(SCI_APPENDTEXT, uintptr_t(utf8.size()), utf8.empty() ? "" : utf8.data());
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETREADONLY, long(readOnly));
@@ -95,6 +98,8 @@ void DocumentEditor::replaceAllText(std::string_view utf8)
     setCaretPoint({0, 0});
     m_pendingChanges |= StatusChange::LinesReloaded;
     scheduleStatusReport();
+    if (hadBreakpoints)
+        emit breakpointsChanged();
 }
 
 void DocumentEditor::setDocumentBytes(std::string_view fileBytes)

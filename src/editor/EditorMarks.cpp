@@ -11,33 +11,107 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <numeric>
 
 using zelkated::Severity;
 
 namespace {
 
+enum class Symbol { Disc, Triangle, Diamond, Arrow };
+
 struct MarkStyle {
-    MarkNumbers::Marker marker;
-    MarkNumbers::Indicator indicator;
+    int marker = 0;
+    int indicator = -1; // -1: no squiggle
+    int indicatorStyle = QsciScintillaBase::INDIC_SQUIGGLE;
     QColor colour;
+    Symbol symbol = Symbol::Disc;
+    qreal scale = 1; // of the square the symbol fills
+    bool left = false; // beside the bookmarks, else at the gutter's right edge
 };
 
-MarkStyle markStyle(Severity severity)
+constexpr int SeverityKinds = 3;
+
+int severityIndex(Severity severity)
 {
     switch (severity) {
     case Severity::Error:
     case Severity::Runtime:
-        return {MarkNumbers::ErrorMarker, MarkNumbers::ErrorIndicator, QColor(0xD0, 0x10, 0x10)};
+        return 0;
     case Severity::Warning:
-        return {MarkNumbers::WarningMarker, MarkNumbers::WarningIndicator, QColor(0xE8, 0x9A, 0x00)};
+        return 1;
     case Severity::Note:
     case Severity::Match:
         break;
     }
-    return {MarkNumbers::NoteMarker, MarkNumbers::NoteIndicator, QColor(0x80, 0x80, 0x80)};
+    return 2;
 }
 
+bool isDiagnostic(MarkCategory category)
+{
+    return category == MarkCategory::Build || category == MarkCategory::Runtime || category == MarkCategory::Check;
+}
+
+static_assert(MarkNumbers::RuntimeErrorMarker == MarkNumbers::BuildErrorMarker + SeverityKinds);
+static_assert(MarkNumbers::CheckErrorMarker == MarkNumbers::RuntimeErrorMarker + SeverityKinds);
+static_assert(MarkNumbers::RuntimeErrorIndicator == MarkNumbers::BuildErrorIndicator + SeverityKinds);
+static_assert(MarkNumbers::CheckErrorIndicator == MarkNumbers::RuntimeErrorIndicator + SeverityKinds);
+
+// A build's error is a red disc, a warning an orange triangle, a note a small
+// grey disc, with a squiggle of the same colour. A run-time error is a
+// diamond with a box around its place; what the check while typing finds
+// looks like a build's, paler and smaller. A breakpoint is a red dot beside
+// the bookmarks, the current line a yellow arrow there.
+MarkStyle markStyle(MarkCategory category, Severity severity)
+{
+    using namespace MarkNumbers;
+    MarkStyle style;
+    if (category == MarkCategory::Breakpoint || category == MarkCategory::CurrentLine) {
+        const bool breakpoint = category == MarkCategory::Breakpoint;
+        style.marker = breakpoint ? BreakpointMarker : CurrentLineMarker;
+        style.colour = breakpoint ? QColor(0xC8, 0x10, 0x10) : QColor(0xF0, 0xD0, 0x20);
+        style.symbol = breakpoint ? Symbol::Disc : Symbol::Arrow;
+        style.scale = breakpoint ? 0.8 : 1;
+        style.left = true;
+        return style;
+    }
+    const int kind = severityIndex(severity);
+    const int group = category == MarkCategory::Runtime ? 1 : category == MarkCategory::Check ? 2 : 0;
+    const int offset = group * SeverityKinds + kind;
+    style.marker = BuildErrorMarker + offset;
+    style.indicator = BuildErrorIndicator + offset;
+    constexpr QRgb colours[SeverityKinds] = {qRgb(0xD0, 0x10, 0x10), qRgb(0xE8, 0x9A, 0x00), qRgb(0x80, 0x80, 0x80)};
+    style.colour = QColor(colours[kind]);
+    style.symbol = kind == 1 ? Symbol::Triangle : Symbol::Disc;
+    style.scale = kind == 2 ? 0.5 : 1;
+    if (category == MarkCategory::Runtime) {
+        if (style.symbol == Symbol::Disc)
+            style.symbol = Symbol::Diamond;
+        style.indicatorStyle = QsciScintillaBase::INDIC_BOX;
+    } else if (category == MarkCategory::Check) {
+        const auto paler = [](int c) { return c + (255 - c) * 11 / 20; };
+        style.colour = QColor(paler(style.colour.red()), paler(style.colour.green()), paler(style.colour.blue()));
+        style.scale *= 0.7;
+    }
+    return style;
+}
+
+constexpr MarkCategory categories[] = {MarkCategory::Build, MarkCategory::Runtime, MarkCategory::Check,
+                                       MarkCategory::Breakpoint, MarkCategory::CurrentLine};
 constexpr Severity severities[] = {Severity::Error, Severity::Warning, Severity::Note};
+
+// The styles of category's marks, one for each severity that makes a difference.
+std::vector<MarkStyle> categoryStyles(MarkCategory category)
+{
+    if (!isDiagnostic(category))
+        return {markStyle(category, Severity::Note)};
+    std::vector<MarkStyle> styles;
+    for (const Severity severity : severities)
+        styles.push_back(markStyle(category, severity));
+    return styles;
+}
+
+// Behind the current line's text.
+const QColor CurrentLineColour(0xFF, 0xF6, 0xB0);
 
 bool isIdentifierByte(char c)
 {
@@ -108,59 +182,94 @@ void DocumentEditor::defineImageMarker(int marker, int left, const std::function
     SendScintilla(SCI_MARKERDEFINERGBAIMAGE, marker, image);
 }
 
-// The symbols stand at the gutter's right edge, clear of the bookmarks at
-// its left: an error is a disc, a warning a triangle, a note a small disc.
+// The diagnostics' symbols stand at the gutter's right edge, clear of the
+// bookmarks at its left; the breakpoint's dot and the current line's arrow
+// stand where the bookmarks do.
 void DocumentEditor::defineMarkMarkers()
 {
-    for (const Severity severity : severities) {
-        const MarkStyle style = markStyle(severity);
-        defineImageMarker(style.marker, GutterWidth, [&](QPainter &painter, const QRect &square) {
-            painter.setPen(style.colour.darker(130));
-            painter.setBrush(style.colour);
-            if (severity == Severity::Warning) {
-                QPainterPath triangle;
-                triangle.moveTo(square.center().x() + 0.5, square.top());
-                triangle.lineTo(square.right(), square.bottom());
-                triangle.lineTo(square.left(), square.bottom());
-                triangle.closeSubpath();
-                painter.drawPath(triangle);
-            } else {
-                const int inset = severity == Severity::Note ? square.width() / 4 : 0;
-                painter.drawEllipse(square.adjusted(inset, inset, -inset, -inset));
+    for (const MarkCategory category : categories) {
+        for (const MarkStyle &style : categoryStyles(category)) {
+            defineImageMarker(style.marker, style.left ? m_gutterLeftOffset : GutterWidth,
+                              [&](QPainter &painter, const QRect &full) {
+                const qreal inset = full.width() * (1 - style.scale) / 2;
+                const QRectF square = QRectF(full).adjusted(inset, inset, -inset, -inset);
+                painter.setPen(style.colour.darker(style.symbol == Symbol::Arrow ? 250 : 130));
+                painter.setBrush(style.colour);
+                const QPointF centre = square.center();
+                QPainterPath path;
+                switch (style.symbol) {
+                case Symbol::Disc:
+                    path.addEllipse(square);
+                    break;
+                case Symbol::Triangle:
+                    path.moveTo(centre.x(), square.top());
+                    path.lineTo(square.bottomRight());
+                    path.lineTo(square.bottomLeft());
+                    break;
+                case Symbol::Diamond:
+                    path.moveTo(centre.x(), square.top());
+                    path.lineTo(square.right(), centre.y());
+                    path.lineTo(centre.x(), square.bottom());
+                    path.lineTo(square.left(), centre.y());
+                    break;
+                case Symbol::Arrow: {
+                    const qreal shaft = square.height() / 5;
+                    path.moveTo(square.left(), centre.y() - shaft);
+                    path.lineTo(centre.x(), centre.y() - shaft);
+                    path.lineTo(centre.x(), square.top());
+                    path.lineTo(square.right(), centre.y());
+                    path.lineTo(centre.x(), square.bottom());
+                    path.lineTo(centre.x(), centre.y() + shaft);
+                    path.lineTo(square.left(), centre.y() + shaft);
+                    break;
+                }
+                }
+                path.closeSubpath();
+                painter.drawPath(path);
+            });
+            if (style.indicator >= 0) {
+                SendScintilla(SCI_INDICSETSTYLE, style.indicator, style.indicatorStyle);
+                SendScintilla(SCI_INDICSETFORE, style.indicator, style.colour);
             }
-        });
-        SendScintilla(SCI_INDICSETSTYLE, style.indicator, INDIC_SQUIGGLE);
-        SendScintilla(SCI_INDICSETFORE, style.indicator, style.colour);
+        }
     }
+    SendScintilla(SCI_MARKERDEFINE, MarkNumbers::CurrentLineBackground, SC_MARK_BACKGROUND);
+    SendScintilla(SCI_MARKERSETBACK, MarkNumbers::CurrentLineBackground, CurrentLineColour);
 }
 
-int DocumentEditor::addMark(Severity severity, int line, int column, std::string text)
+int DocumentEditor::addMark(MarkCategory category, Severity severity, int line, int column, std::string text)
 {
-    const MarkStyle style = markStyle(severity);
+    const MarkStyle style = markStyle(category, severity);
     // Marks are drawn, not listened for, and change no text. Their notices
     // carry the flag of a user's action too, so only silencing that flag as
     // well would keep them quiet.
     const QuietChangeNotices quiet(this);
     line = std::clamp(line, 0, lineCount() - 1);
     const long handle = SendScintilla(SCI_MARKERADD, line, long(style.marker));
+    if (category == MarkCategory::CurrentLine)
+        SendScintilla(SCI_MARKERADD, line, long(MarkNumbers::CurrentLineBackground));
     if (!m_marksByLine.empty() && m_marks[std::size_t(m_marksByLine.back())].line > line)
         m_marksOrdered = false;
     m_marksByLine.push_back(int(m_marks.size()));
-    m_marks.push_back({int(handle), std::move(text), line});
+    m_marks.push_back({int(handle), category, std::move(text), line});
 
-    const Span span = squiggleSpan(lineUtf8(line), column);
-    if (span.to > span.from) {
-        SendScintilla(SCI_SETINDICATORCURRENT, style.indicator);
-        SendScintilla(SCI_INDICATORFILLRANGE, lineStart(line) + long(span.from), long(span.to - span.from));
+    if (style.indicator >= 0) {
+        const Span span = squiggleSpan(lineUtf8(line), column);
+        if (span.to > span.from) {
+            SendScintilla(SCI_SETINDICATORCURRENT, style.indicator);
+            SendScintilla(SCI_INDICATORFILLRANGE, lineStart(line) + long(span.from), long(span.to - span.from));
+        }
     }
-    return int(m_marks.size()) - 1;
+    if (category == MarkCategory::Breakpoint)
+        emit breakpointsChanged();
+    return int(handle);
 }
 
 int DocumentEditor::markLine(int id) const
 {
-    if (id < 0 || id >= int(m_marks.size()))
+    if (id < 0)
         return -1;
-    return int(SendScintilla(SCI_MARKERLINEFROMHANDLE, m_marks[std::size_t(id)].handle));
+    return int(SendScintilla(SCI_MARKERLINEFROMHANDLE, long(id)));
 }
 
 void DocumentEditor::orderMarks() const
@@ -185,14 +294,22 @@ void DocumentEditor::followMarks(int position, int linesAdded)
     const auto lineOf = [this](int id) { return m_marks[std::size_t(id)].line; };
     const auto touched = std::ranges::lower_bound(m_marksByLine, first, {}, lineOf);
     const auto below = std::ranges::upper_bound(m_marksByLine, last, {}, lineOf);
-    for (auto id = below; id != m_marksByLine.end(); ++id)
-        m_marks[std::size_t(*id)].line += linesAdded;
+    bool breakpointsMoved = false;
+    for (auto id = below; id != m_marksByLine.end(); ++id) {
+        Mark &mark = m_marks[std::size_t(*id)];
+        mark.line += linesAdded;
+        breakpointsMoved |= mark.category == MarkCategory::Breakpoint;
+    }
     for (auto id = touched; id != below; ++id) {
         Mark &mark = m_marks[std::size_t(*id)];
-        mark.line = int(SendScintilla(SCI_MARKERLINEFROMHANDLE, mark.handle));
+        const int line = int(SendScintilla(SCI_MARKERLINEFROMHANDLE, mark.handle));
+        breakpointsMoved |= mark.category == MarkCategory::Breakpoint && line != mark.line;
+        mark.line = line;
     }
     if (!std::is_sorted(touched, m_marksByLine.end(), [&](int a, int b) { return lineOf(a) < lineOf(b); }))
         m_marksOrdered = false;
+    if (breakpointsMoved)
+        emit breakpointsChanged();
 }
 
 QString DocumentEditor::markText(int line) const
@@ -203,29 +320,46 @@ QString DocumentEditor::markText(int line) const
     std::vector<int> ids(from, to);
     std::ranges::sort(ids);
     QStringList texts;
-    for (int id : ids)
-        texts << from1252(m_marks[std::size_t(id)].text);
+    for (int id : ids) {
+        if (!m_marks[std::size_t(id)].text.empty())
+            texts << from1252(m_marks[std::size_t(id)].text);
+    }
     return texts.join('\n');
 }
 
-void DocumentEditor::forgetMarks()
+bool DocumentEditor::forgetMarks(const std::function<bool(const Mark &)> &which)
+{
+    if (std::erase_if(m_marks, which) == 0)
+        return false;
+    m_marksByLine.resize(m_marks.size());
+    std::iota(m_marksByLine.begin(), m_marksByLine.end(), 0);
+    m_marksOrdered = false;
+    return true;
+}
+
+void DocumentEditor::forgetAllMarks()
 {
     m_marks.clear();
     m_marksByLine.clear();
     m_marksOrdered = true;
 }
 
-void DocumentEditor::clearMarks()
+void DocumentEditor::clearMarks(MarkCategory category)
 {
     const QuietChangeNotices quiet(this);
     const long length = SendScintilla(SCI_GETLENGTH);
-    for (const Severity severity : severities) {
-        const MarkStyle style = markStyle(severity);
+    for (const MarkStyle &style : categoryStyles(category)) {
         SendScintilla(SCI_MARKERDELETEALL, style.marker);
-        SendScintilla(SCI_SETINDICATORCURRENT, style.indicator);
-        SendScintilla(SCI_INDICATORCLEARRANGE, 0L, length);
+        if (style.indicator >= 0) {
+            SendScintilla(SCI_SETINDICATORCURRENT, style.indicator);
+            SendScintilla(SCI_INDICATORCLEARRANGE, 0L, length);
+        }
     }
-    forgetMarks();
+    if (category == MarkCategory::CurrentLine)
+        SendScintilla(SCI_MARKERDELETEALL, MarkNumbers::CurrentLineBackground);
+    if (forgetMarks([category](const Mark &mark) { return mark.category == category; })
+        && category == MarkCategory::Breakpoint)
+        emit breakpointsChanged();
 }
 
 // The mouse resting on a mark's symbol in the gutter or on its squiggle
@@ -240,7 +374,7 @@ void DocumentEditor::showMarkTip(int position, int x, int y)
         line = int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_POSITIONFROMPOINT, marginsWidth, long(y))));
     } else if (position >= 0) {
         const long indicators = SendScintilla(SCI_INDICATORALLONFOR, long(position));
-        if (indicators & MarkNumbers::maskOf(MarkNumbers::ErrorIndicator, MarkNumbers::NoteIndicator))
+        if (indicators & MarkNumbers::maskOf(MarkNumbers::BuildErrorIndicator, MarkNumbers::IndicatorEnd - 1))
             line = int(SendScintilla(SCI_LINEFROMPOSITION, long(position)));
     }
     const QString text = line >= 0 ? markText(line) : QString();

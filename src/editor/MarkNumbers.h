@@ -6,22 +6,40 @@
 namespace MarkNumbers {
 
 // Markers: symbols in the gutter that follow their lines. The bookmarks
-// keep the numbers of their digits.
+// keep the numbers of their digits. Scintilla draws higher numbers over
+// lower ones: a breakpoint's dot over a bookmark, the current line's arrow
+// over both.
 enum Marker : int {
     FirstBookmark = 0,
     LastBookmark = FirstBookmark + 9,
-    ErrorMarker,
-    WarningMarker,
-    NoteMarker,
+    BuildErrorMarker,
+    BuildWarningMarker,
+    BuildNoteMarker,
+    RuntimeErrorMarker,
+    RuntimeWarningMarker,
+    RuntimeNoteMarker,
+    CheckErrorMarker,
+    CheckWarningMarker,
+    CheckNoteMarker,
+    BreakpointMarker,
+    CurrentLineMarker,
+    // The current line's background: drawn in the text, in no margin.
+    CurrentLineBackground,
     MarkerEnd,
 };
 
 // Indicators: styles drawn over runs of text that follow the text. Those
 // below INDIC_CONTAINER belong to lexers.
 enum Indicator : int {
-    ErrorIndicator = QsciScintillaBase::INDIC_CONTAINER,
-    WarningIndicator,
-    NoteIndicator,
+    BuildErrorIndicator = QsciScintillaBase::INDIC_CONTAINER,
+    BuildWarningIndicator,
+    BuildNoteIndicator,
+    RuntimeErrorIndicator,
+    RuntimeWarningIndicator,
+    RuntimeNoteIndicator,
+    CheckErrorIndicator,
+    CheckWarningIndicator,
+    CheckNoteIndicator,
     IndicatorEnd,
 };
 

@@ -15,6 +15,7 @@
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
 #include "ui/MessagesPane.h"
+#include "ui/NavigationHistory.h"
 #include "ui/Uparam.h"
 
 #include <QDir>
@@ -104,9 +105,11 @@ int characterColumn(const DocumentEditor *editor, int line, int column)
 
 } // namespace
 
-BuildController::BuildController(DocumentSet *documents, MessagesPane *pane, ScriptWaiter waiter, QObject *parent)
+BuildController::BuildController(DocumentSet *documents, NavigationHistory *history, MessagesPane *pane,
+                                 ScriptWaiter waiter, QObject *parent)
     : QObject(parent)
     , m_documents(documents)
+    , m_history(history)
     , m_pane(pane)
     , m_waiter(std::move(waiter))
 {
@@ -271,7 +274,8 @@ void BuildController::setDiagnostics(Diagnostics diagnostics)
 void BuildController::clearDiagnostics()
 {
     for (DocumentTab *document : m_documents->documents())
-        document->editor()->clearMarks();
+        for (const MarkCategory category : {MarkCategory::Build, MarkCategory::Runtime})
+            document->editor()->clearMarks(category);
     m_diagnostics = {};
     m_targets.clear();
     m_targetOfFile.clear();
@@ -306,7 +310,10 @@ void BuildController::markDocument(DocumentTab *document)
         if (diagnostic.severity == Severity::Match)
             continue;
         const int column = diagnostic.column > 0 ? characterColumn(editor, diagnostic.line, diagnostic.column) - 1 : -1;
-        const int mark = editor->addMark(diagnostic.severity, diagnostic.line - 1, column, std::string(diagnostic.text));
+        const MarkCategory category =
+            diagnostic.severity == Severity::Runtime ? MarkCategory::Runtime : MarkCategory::Build;
+        const int mark = editor->addMark(category, diagnostic.severity, diagnostic.line - 1, column,
+                                         std::string(diagnostic.text));
         if (!m_placed[i].document)
             m_placed[i] = {document, mark};
     }
@@ -363,6 +370,7 @@ bool BuildController::jumpToMessage(int paneLine, const QString &text)
 // has one, else to the place the message names.
 bool BuildController::goTo(const Diagnostic &diagnostic, const Target &target, const Placed *placed)
 {
+    m_history->record(m_documents->active());
     // Saving a library file would write into the toolchain's own files.
     DocumentTab *document = m_documents->show(target.path, {.readOnly = liesInLibrary(target.path), .caption = {}});
     if (!document) {

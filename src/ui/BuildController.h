@@ -18,6 +18,7 @@
 class DocumentSet;
 class DocumentTab;
 class MessagesPane;
+class NavigationHistory;
 
 class BuildController : public QObject
 {
@@ -40,8 +41,10 @@ public:
     // telling the user what runs.
     using ScriptWaiter = std::function<ScriptOutcome(const QString &doing, const Work &work)>;
 
-    // pane is the messages pane: it shows each compile's or link's output.
-    BuildController(DocumentSet *documents, MessagesPane *pane, ScriptWaiter waiter, QObject *parent = nullptr);
+    // pane is the messages pane: it shows each compile's or link's output;
+    // history remembers the places its jumps leave.
+    BuildController(DocumentSet *documents, NavigationHistory *history, MessagesPane *pane, ScriptWaiter waiter,
+                    QObject *parent = nullptr);
 
     // Clears the pane and the last build's diagnostics with their marks, runs
     // the step's script on the source at path with the toolchain in
@@ -101,6 +104,7 @@ private:
     bool goTo(const zelkated::Diagnostic &diagnostic, const Target &target, const Placed *placed);
 
     DocumentSet *m_documents;
+    NavigationHistory *m_history;
     MessagesPane *m_pane;
     ScriptWaiter m_waiter;
     // The folder, with its separator, of the module built last: relative

@@ -154,7 +154,7 @@ void TfrmZelkatEd::tbRunClick(QObject *sender)
     m_builds->run(path, CompilerDir);
 }
 
-void TfrmZelkatEd::DetenerClick(QObject *)
+void TfrmZelkatEd::stop(QObject *)
 {
     if (!m_stopScript)
         return;
@@ -202,7 +202,7 @@ void TfrmZelkatEd::askStopAndExit()
     if (box.exec() != QMessageBox::Yes)
         return;
     m_exitAfterStop = true;
-    DetenerClick(this);
+    stop(this);
 }
 
 void TfrmZelkatEd::Parmetros2Click(QObject *)
@@ -214,13 +214,13 @@ void TfrmZelkatEd::Parmetros2Click(QObject *)
     frmParams->activateWindow();
 }
 
-void TfrmZelkatEd::Siguienteerror1Click(QObject *)
+void TfrmZelkatEd::nextError(QObject *)
 {
     if (activeDocument() && !m_builds->next())
         zelkated::platform::informationBeep();
 }
 
-void TfrmZelkatEd::Erroranterior1Click(QObject *)
+void TfrmZelkatEd::previousError(QObject *)
 {
     if (activeDocument() && !m_builds->previous())
         zelkated::platform::informationBeep();
@@ -229,7 +229,7 @@ void TfrmZelkatEd::Erroranterior1Click(QObject *)
 void TfrmZelkatEd::bindBuildCommands()
 {
     m_builds = new BuildController(
-        m_documents, memMensajes,
+        m_documents, m_history, memMensajes,
         [this](const QString &doing, const auto &script) { return runWhileBusy(doing, script); }, this);
     // A double-click on a line with no position goes on to the pane.
     new EventHook(memMensajes->viewport(), [this](QEvent *event) {

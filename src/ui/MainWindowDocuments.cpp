@@ -7,6 +7,7 @@
 #include "editor/QtBytes.h"
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
+#include "ui/NavigationHistory.h"
 #include "ui/StatusBar.h"
 
 #include <QApplication>
@@ -180,6 +181,7 @@ void TfrmZelkatEd::PageControlEnter(QObject *)
 void TfrmZelkatEd::bindDocumentCommands()
 {
     m_documents = new DocumentSet(PageControl, [this](DocumentEditor *editor) { SetupEditor(editor); }, this);
+    m_history = new NavigationHistory(m_documents, this);
     // The user choosing another tab, or the focus coming into the tab
     // control from outside it, puts the focus into the active editor.
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlEnter(PageControl); });

@@ -8,6 +8,7 @@
 #include "ui/CompletionList.h"
 #include "ui/DocumentTab.h"
 #include "ui/ModuleNavigator.h"
+#include "ui/NavigationHistory.h"
 #include "ui/OpenModules.h"
 
 #include "core/platform/Platform.h"
@@ -25,10 +26,10 @@ void TfrmZelkatEd::bindModuleCommands()
     m_completion = new CompletionList(
         [this](DocumentEditor *editor, const QualifiedName &typed) { return completionsFor(editor, typed); }, this);
     m_modules = new OpenModules(m_documents, m_definitions.get(), this);
-    m_navigator = new ModuleNavigator(m_documents, m_definitions.get(), m_modules, this);
+    m_navigator = new ModuleNavigator(m_documents, m_history, m_definitions.get(), m_modules, this);
 }
 
-void TfrmZelkatEd::Alternarmoddef1Click(QObject *)
+void TfrmZelkatEd::switchCounterpart(QObject *)
 {
     if (!activeDocument() || m_navigator->switchCounterpart())
         return;
@@ -45,15 +46,15 @@ void TfrmZelkatEd::Alternarmoddef1Click(QObject *)
         m_navigator->createImplementation(missing);
 }
 
-void TfrmZelkatEd::Iraladeclaracin1Click(QObject *)
+void TfrmZelkatEd::goToDeclaration(QObject *)
 {
     if (activeDocument() && !m_navigator->goToDeclaration())
         platform::informationBeep();
 }
 
-void TfrmZelkatEd::Volver1Click(QObject *)
+void TfrmZelkatEd::goBack(QObject *)
 {
-    if (activeDocument() && !m_navigator->goBack())
+    if (activeDocument() && !m_history->goBack())
         platform::informationBeep();
 }
 
@@ -64,7 +65,7 @@ bool TfrmZelkatEd::moduleCommandKey(DocumentEditor *editor, QKeyEvent *event)
     return false;
 }
 
-void TfrmZelkatEd::completeClick(QObject *)
+void TfrmZelkatEd::complete(QObject *)
 {
     if (DocumentTab *document = activeDocument())
         m_completion->open(document->editor());
@@ -81,7 +82,7 @@ bool TfrmZelkatEd::moduleCommandClick(DocumentEditor *editor, QEvent *event)
     if (mouse->button() != Qt::LeftButton || modifiers != Qt::ControlModifier
         || !editor->placeCaretAt(mouse->position().toPoint()))
         return false;
-    Iraladeclaracin1Click(editor);
+    goToDeclaration(editor);
     return true;
 }
 

@@ -2,8 +2,10 @@
 #include "ui/MessagesPane.h"
 
 #include "editor/QtBytes.h"
+#include "ui/MessagesPaneAccessible.h"
 #include "ui/PaneLineLayout.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -54,7 +56,10 @@ QString withLineFeeds(QString text)
 
 MessagesPane::MessagesPane(QWidget *parent)
     : QAbstractScrollArea(parent)
+    , m_offsets([this](std::size_t line) { return std::int64_t(lineLength(int(line))); },
+                [this] { return m_text.size(); })
 {
+    MessagesPaneAccessible::install();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -75,16 +80,25 @@ void MessagesPane::appendLines(const QString &lines)
             break;
         rest.remove_prefix(end + 1);
     }
+    const Place end = endOfText();
     beforeAppending();
     m_text.appendUtf8Lines(split);
-    textChanged();
+    afterAppending(end);
 }
 
 void MessagesPane::appendCapture(std::shared_ptr<const std::string> piece, PaneText::PieceLines lines)
 {
+    const Place end = endOfText();
     beforeAppending();
     m_text.appendCapture(std::move(piece), std::move(lines));
-    textChanged();
+    afterAppending(end);
+}
+
+void MessagesPane::afterAppending(Place oldEnd)
+{
+    textChanged(oldEnd.line);
+    if (QAccessible::isActive())
+        announceChange(offsetOf(oldEnd), {}, textBetween(oldEnd, endOfText(), MessagesPaneAccessible::MaxText));
 }
 
 // Lines added to an empty pane take the place of its one line, where an
@@ -106,6 +120,8 @@ void MessagesPane::setText(const QString &text)
 
 void MessagesPane::clear()
 {
+    const QString removed = QAccessible::isActive()
+        ? textBetween(Place(), endOfText(), MessagesPaneAccessible::MaxText) : QString();
     m_text.clear();
     m_caret = m_anchor = Place();
     m_highlighted = -1;
@@ -114,7 +130,9 @@ void MessagesPane::clear()
     m_widest = 0;
     m_laidOut.clear();
     horizontalScrollBar()->setValue(0);
-    textChanged();
+    textChanged(0);
+    if (!removed.isEmpty())
+        announceChange(0, removed, {});
 }
 
 int MessagesPane::lastLine() const
@@ -189,18 +207,44 @@ bool MessagesPane::hasSelectedText() const
 
 QString MessagesPane::selectedText() const
 {
-    const Place from = selectionStart();
-    const Place to = selectionEnd();
+    return textBetween(selectionStart(), selectionEnd(), std::numeric_limits<qsizetype>::max());
+}
+
+QString MessagesPane::lineSlice(int line, int from, int to) const
+{
+    const PaneText::Line stored = m_text.line(std::size_t(line));
+    const std::string_view bytes = m_text.bytes(stored);
+    // A capture's byte is one character: a slice of a long line costs its own length.
+    if (m_text.encoding(stored) == PaneText::Encoding::Cp1252)
+        return from1252(bytes.substr(std::size_t(from), std::size_t(std::max(0, to - from))));
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).mid(from, to - from);
+}
+
+QString MessagesPane::textBetween(Place from, Place to, qsizetype cap) const
+{
     QString text;
-    for (int line = from.line; line <= to.line; ++line) {
-        const QString whole = lineString(line);
+    for (int line = from.line; line <= to.line && text.size() < cap; ++line) {
         const int start = line == from.line ? from.column : 0;
-        const int end = line == to.line ? to.column : int(whole.size());
-        text += whole.mid(start, end - start);
+        const int end = line == to.line ? to.column : lineLength(line);
+        const qsizetype room = cap - text.size();
+        text += lineSlice(line, start, end - start > room ? int(start + room) : end);
         if (line < to.line)
             text += u'\n';
     }
+    text.truncate(cap);
     return text;
+}
+
+int MessagesPane::offsetOf(Place place) const
+{
+    const std::int64_t offset = m_offsets.offsetOf({std::size_t(place.line), place.column});
+    return int(std::min<std::int64_t>(offset, std::numeric_limits<int>::max()));
+}
+
+MessagesPane::Place MessagesPane::placeOf(int offset) const
+{
+    const zelkated::LineOffsets::Place place = m_offsets.placeOf(offset);
+    return Place{int(place.line), int(place.column)};
 }
 
 void MessagesPane::highlightLine(int line)
@@ -338,8 +382,9 @@ void MessagesPane::scrollContentsBy(int, int)
     viewport()->update();
 }
 
-void MessagesPane::textChanged()
+void MessagesPane::textChanged(int firstChanged)
 {
+    m_offsets.changedFrom(std::size_t(std::max(0, firstChanged)));
     m_caret = clamped(m_caret);
     m_anchor = clamped(m_anchor);
     if (m_highlighted >= lineCount())
@@ -397,6 +442,7 @@ void MessagesPane::ensureVisible(Place place)
 
 void MessagesPane::moveCaret(Place to, bool select)
 {
+    const bool wasSelected = hasSelectedText();
     m_columnX.reset();
     m_caret = clamped(to);
     if (!select)
@@ -404,6 +450,7 @@ void MessagesPane::moveCaret(Place to, bool select)
     ensureVisible(m_caret);
     restartBlink();
     viewport()->update();
+    announceCaret(wasSelected);
 }
 
 // The place one character or word before (direction -1) or after (+1),
@@ -513,6 +560,13 @@ void MessagesPane::paste()
     replaceSelection(withLineFeeds(QGuiApplication::clipboard()->text()));
 }
 
+void MessagesPane::replaceRange(Place from, Place to, const QString &text)
+{
+    m_anchor = clamped(from);
+    m_caret = clamped(to);
+    replaceSelection(withLineFeeds(text));
+}
+
 bool MessagesPane::editByKey(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::SelectAll)) {
@@ -616,6 +670,9 @@ void MessagesPane::replaceSelection(const QString &text)
     const Place to = selectionEnd();
     if (from == to && text.isEmpty())
         return;
+    const bool told = QAccessible::isActive();
+    const int offset = told ? offsetOf(from) : 0;
+    const QString removed = told ? textBetween(from, to, MessagesPaneAccessible::MaxText) : QString();
     const QString before = lineString(from.line).left(from.column);
     const QString after = lineString(to.line).mid(to.column);
     const QStringList parts = (before + text + after).split(u'\n');
@@ -629,7 +686,9 @@ void MessagesPane::replaceSelection(const QString &text)
     m_undo.push_back(std::move(edit));
     m_redo.clear();
     const Place caret{from.line + int(parts.size()) - 1, int(parts.back().size() - after.size())};
-    textChanged();
+    textChanged(from.line);
+    if (told)
+        announceChange(offset, removed, text.left(MessagesPaneAccessible::MaxText));
     moveCaret(caret, false);
 }
 
@@ -640,10 +699,20 @@ void MessagesPane::undoOrRedo(std::vector<Edit> &from, std::vector<Edit> &to)
     Edit edit = std::move(from.back());
     from.pop_back();
     const std::size_t restored = edit.taken.size();
+    // Whole lines go and come back, from the start of the first.
+    const bool told = QAccessible::isActive();
+    const Place first{int(edit.first), 0};
+    const auto endOfLines = [this, first](std::size_t count) {
+        const int last = first.line + int(count) - 1;
+        return last < first.line ? first : Place{last, lineLength(last)};
+    };
+    const QString removed = told ? textBetween(first, endOfLines(edit.count), MessagesPaneAccessible::MaxText) : QString();
     Edit reverse{edit.first, restored, m_text.replaceLines(edit.first, edit.count, std::move(edit.taken)), m_caret,
                  m_anchor};
     to.push_back(std::move(reverse));
-    textChanged();
+    textChanged(first.line);
+    if (told)
+        announceChange(offsetOf(first), removed, textBetween(first, endOfLines(restored), MessagesPaneAccessible::MaxText));
     m_anchor = clamped(edit.anchor);
     moveCaret(edit.caret, true);
 }
@@ -734,4 +803,32 @@ void MessagesPane::changeEvent(QEvent *event)
     }
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
         viewport()->update();
+}
+
+void MessagesPane::announceChange(int offset, const QString &removed, const QString &inserted)
+{
+    if (removed.isEmpty() && inserted.isEmpty())
+        return;
+    if (removed.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, offset, inserted);
+        QAccessible::updateAccessibility(&event);
+    } else if (inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, offset, removed);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextUpdateEvent event(this, offset, removed, inserted);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void MessagesPane::announceCaret(bool wasSelected)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (wasSelected || hasSelectedText()) {
+        QAccessibleTextSelectionEvent event(this, offsetOf(selectionStart()), offsetOf(selectionEnd()));
+        QAccessible::updateAccessibility(&event);
+    }
+    QAccessibleTextCursorEvent event(this, offsetOf(m_caret));
+    QAccessible::updateAccessibility(&event);
 }

@@ -1,6 +1,7 @@
 // The messages pane: the toolchain's output, one line per output line, with the message gone to highlighted.
 #pragma once
 
+#include "core/LineOffsets.h"
 #include "core/PaneText.h"
 #include "ui/PaneLineLayout.h"
 
@@ -18,7 +19,8 @@
 // megabytes of output cost little more than their bytes and are taken as
 // fast as they are read. Only the lines in view are laid out. The user may
 // type in it, select, copy, cut, paste and undo, as in any text box; what a
-// build adds is not undone. Lines never wrap.
+// build adds is not undone. Lines never wrap. Assistive technology reads it
+// as a text box too, through MessagesPaneAccessible.
 class MessagesPane : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -80,6 +82,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    friend class MessagesPaneAccessible;
+
     // A place between characters: a line, and a column in UTF-16 units of
     // the line's text.
     struct Place {
@@ -98,11 +102,21 @@ private:
     };
 
     QString lineString(int line) const;
+    // Columns from to to of a line; only those are decoded from a capture.
+    QString lineSlice(int line, int from, int to) const;
+    // The text between two places, lines joined by LF, at most cap characters.
+    QString textBetween(Place from, Place to, qsizetype cap) const;
+    // Places as character offsets from the start of the text, breaks
+    // counting one, as assistive technology counts them; clamped to an int.
+    int offsetOf(Place place) const;
+    Place placeOf(int offset) const;
     // In UTF-16 units, from the line's bytes.
     int lineLength(int line) const;
     // Valid until the next call.
     const PaneLineLayout &laidOut(int line) const;
     void beforeAppending();
+    // Once lines were added where the text ended.
+    void afterAppending(Place oldEnd);
     // The last line there is to show, which an empty pane has too.
     int lastLine() const;
     Place endOfText() const;
@@ -125,6 +139,8 @@ private:
 
     // Puts text, with LF between its lines, in place of the selection.
     void replaceSelection(const QString &text);
+    // The same with any line breaks, in place of the text between two places.
+    void replaceRange(Place from, Place to, const QString &text);
     void undoOrRedo(std::vector<Edit> &from, std::vector<Edit> &to);
     void copy() const;
     void cut();
@@ -135,12 +151,19 @@ private:
     void showEditMenu(const QPoint &at);
     QPoint caretMenuPlace() const;
 
-    void textChanged();
+    // After any change of the text; lines before firstChanged are as they were.
+    void textChanged(int firstChanged);
+    // Tells assistive technology, while it is active, that removed gave way to
+    // inserted at offset (each at most the longest text told), and where the
+    // caret and the selection are.
+    void announceChange(int offset, const QString &removed, const QString &inserted);
+    void announceCaret(bool wasSelected);
     void updateScrollBars();
     void ensureVisible(Place place);
     void restartBlink();
 
     zelkated::PaneText m_text;
+    zelkated::LineOffsets m_offsets;
     Place m_caret;
     Place m_anchor;
     int m_highlighted = -1;

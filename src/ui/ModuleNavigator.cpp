@@ -1,4 +1,4 @@
-// Going between modules: a module's other half (F4), the declaration of a name (F12, Ctrl+click) and back (Alt+Left).
+// Going between modules: a module's other half (F4) and the declaration of a name (F12, Ctrl+click).
 #include "ui/ModuleNavigator.h"
 
 #include "core/DeclarationTarget.h"
@@ -8,6 +8,7 @@
 #include "editor/QtBytes.h"
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
+#include "ui/NavigationHistory.h"
 #include "ui/OpenModules.h"
 
 #include <QFileInfo>
@@ -33,10 +34,11 @@ bool opensReadOnly(const DocumentTab *from, const QString &path)
 
 } // namespace
 
-ModuleNavigator::ModuleNavigator(DocumentSet *documents, DefinitionModules *definitions, OpenModules *modules,
-                                 QObject *parent)
+ModuleNavigator::ModuleNavigator(DocumentSet *documents, NavigationHistory *history, DefinitionModules *definitions,
+                                 OpenModules *modules, QObject *parent)
     : QObject(parent)
     , m_documents(documents)
+    , m_history(history)
     , m_definitions(definitions)
     , m_modules(modules)
 {
@@ -143,32 +145,9 @@ bool ModuleNavigator::goToOtherHeading(DocumentTab *from, const std::string &pro
     return true;
 }
 
-bool ModuleNavigator::goBack()
-{
-    while (!m_history.empty()) {
-        const Place place = m_history.back();
-        m_history.pop_back();
-        DocumentTab *document = place.document;
-        if (document)
-            m_documents->activate(document);
-        else if (!place.path.isEmpty())
-            document = show(place.path, place.readOnly);
-        if (document) {
-            m_documents->placeCaret(document, place.line, place.column);
-            return true;
-        }
-    }
-    return false;
-}
-
 DocumentTab *ModuleNavigator::showFrom(DocumentTab *from, const QString &path)
 {
-    return show(path, opensReadOnly(from, path));
-}
-
-DocumentTab *ModuleNavigator::show(const QString &path, bool readOnly)
-{
-    return m_documents->show(path, {.readOnly = readOnly, .caption = {}});
+    return m_documents->show(path, {.readOnly = opensReadOnly(from, path), .caption = {}});
 }
 
 void ModuleNavigator::jump(DocumentTab *from, DocumentTab *to, const SourcePlace &place)
@@ -176,8 +155,6 @@ void ModuleNavigator::jump(DocumentTab *from, DocumentTab *to, const SourcePlace
     const DocumentEditor *editor = from->editor();
     if (from == to && editor->caretLine() == place.line + 1 && editor->caretColumn() == place.column + 1)
         return;
-    m_history.push_back({from, from->path(), editor->isReadOnly(), editor->caretLine(), editor->caretColumn()});
-    if (m_history.size() > HistoryLimit)
-        m_history.pop_front();
+    m_history->record(from);
     m_documents->placeCaret(to, place.line + 1, place.column + 1);
 }

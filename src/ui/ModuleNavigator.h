@@ -1,11 +1,9 @@
-// Going between modules: a module's other half (F4), the declaration of a name (F12, Ctrl+click) and back (Alt+Left).
+// Going between modules: a module's other half (F4) and the declaration of a name (F12, Ctrl+click).
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
-#include <deque>
 #include <string>
 
 namespace zelkated {
@@ -14,6 +12,7 @@ struct SourcePlace;
 }
 class DocumentSet;
 class DocumentTab;
+class NavigationHistory;
 class OpenModules;
 
 // Each command works on the active document and returns false, changing
@@ -24,11 +23,9 @@ class ModuleNavigator : public QObject
 {
     Q_OBJECT
 public:
-    // The places left by the latest jumps that Alt+Left can go back to.
-    static constexpr std::size_t HistoryLimit = 20;
-
-    ModuleNavigator(DocumentSet *documents, zelkated::DefinitionModules *definitions, OpenModules *modules,
-                    QObject *parent = nullptr);
+    // history remembers the places the jumps to declarations leave.
+    ModuleNavigator(DocumentSet *documents, NavigationHistory *history, zelkated::DefinitionModules *definitions,
+                    OpenModules *modules, QObject *parent = nullptr);
 
     // A .mod's .def or a .def's .mod, from the document's folder first, then
     // from the library folders: activated when open, else opened.
@@ -44,25 +41,11 @@ public:
     // name, the place left remembered. On a procedure's own heading, its
     // heading in the module's other half.
     bool goToDeclaration();
-    // Back to the place the latest remembered jump left. A place whose
-    // document was closed since is opened again from its file; one that
-    // never had a file is passed over.
-    bool goBack();
 
 private:
-    struct Place {
-        QPointer<DocumentTab> document;
-        QString path;
-        bool readOnly = false;
-        int line = 1;
-        int column = 1;
-    };
 
     // The document on path, activated or opened for a jump from `from`.
     DocumentTab *showFrom(DocumentTab *from, const QString &path);
-    // The document on path activated, else opened; null when the file
-    // cannot be read.
-    DocumentTab *show(const QString &path, bool readOnly);
     // Remembers where from's caret is, then puts the caret at place in to; a
     // jump to where the caret already is remembers nothing.
     void jump(DocumentTab *from, DocumentTab *to, const zelkated::SourcePlace &place);
@@ -70,7 +53,7 @@ private:
     bool goToOtherHeading(DocumentTab *from, const std::string &procedure);
 
     DocumentSet *m_documents;
+    NavigationHistory *m_history;
     zelkated::DefinitionModules *m_definitions;
     OpenModules *m_modules;
-    std::deque<Place> m_history;
 };

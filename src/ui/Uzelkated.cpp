@@ -14,6 +14,7 @@
 #include "ui/FindInFiles.h"
 #include "ui/FindInFilesDialog.h"
 #include "ui/GoToLineDialog.h"
+#include "ui/NavigationHistory.h"
 #include "ui/ProcedureListDialog.h"
 #include "ui/MenuKeyRouter.h"
 #include "ui/MessagesPane.h"
@@ -36,6 +37,10 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
+
 TfrmZelkatEd *frmZelkatEd = nullptr;
 
 // The images are compiled into this static library; nothing else would pull
@@ -49,12 +54,17 @@ namespace {
 
 enum class EntryKind { Menu, Item, Separator, Command };
 
-// One entry of the menu bar. A Menu opens the Items and Separators that
-// follow it; a Command sits on the bar itself and runs when clicked.
+using Handler = void (TfrmZelkatEd::*)(QObject *sender);
+using Window = TfrmZelkatEd;
+
+// One entry of the menu bar, and the command it runs. A Menu opens the Items
+// and Separators that follow it; a Command sits on the bar itself and runs
+// when clicked. An entry without a handler runs nothing.
 struct MenuEntry {
     EntryKind kind;
     const char *name;
     const char *caption = nullptr;
+    Handler handler = nullptr;
     const char *shortcut = nullptr;
     int tag = 0;
     bool enabled = true;
@@ -62,144 +72,104 @@ struct MenuEntry {
 
 constexpr MenuEntry menuDesign[] = {
     {EntryKind::Menu, "A1", "&Archivo"},
-    {EntryKind::Item, "AbrirGrupo1", "Abrir Grupo", nullptr, 0, false},
-    {EntryKind::Item, "Guardargrupo1", "Guardar grupo", nullptr, 0, false},
-    {EntryKind::Item, "GuardarGrupoComo1", "Guardar Grupo Como...", nullptr, 0, false},
+    {EntryKind::Item, "AbrirGrupo1", "Abrir Grupo", nullptr, nullptr, 0, false},
+    {EntryKind::Item, "Guardargrupo1", "Guardar grupo", nullptr, nullptr, 0, false},
+    {EntryKind::Item, "GuardarGrupoComo1", "Guardar Grupo Como...", nullptr, nullptr, 0, false},
     {EntryKind::Separator, "N1"},
-    {EntryKind::Item, "miNuevo", "Nuevo"},
-    {EntryKind::Item, "Abrirarchivo1", "Abrir"},
-    {EntryKind::Item, "CerrarArchivo1", "Cerrar"},
-    {EntryKind::Item, "miGuardar", "Guardar", "Ctrl+S"},
-    {EntryKind::Item, "Guardarcomo1", "Guardar como..."},
+    {EntryKind::Item, "miNuevo", "Nuevo", &Window::tbNewClick},
+    {EntryKind::Item, "Abrirarchivo1", "Abrir", &Window::tbOpenClick},
+    {EntryKind::Item, "CerrarArchivo1", "Cerrar", &Window::tbCloseClick},
+    {EntryKind::Item, "miGuardar", "Guardar", &Window::tbSaveClick, "Ctrl+S"},
+    {EntryKind::Item, "Guardarcomo1", "Guardar como...", &Window::tbSaveAsClick},
     {EntryKind::Separator, "N2"},
-    {EntryKind::Item, "Imprimir1", "Imprimir"},
+    {EntryKind::Item, "Imprimir1", "Imprimir", &Window::tbPrintClick},
     {EntryKind::Separator, "N3"},
-    {EntryKind::Item, "Salir1", "Salir"},
+    {EntryKind::Item, "Salir1", "Salir", &Window::SalirClick},
     {EntryKind::Menu, "Edicin1", "Edición"},
-    {EntryKind::Item, "Deshacer1", "Deshacer"},
+    {EntryKind::Item, "Deshacer1", "Deshacer", &Window::tbUndoClick},
     {EntryKind::Separator, "N4"},
-    {EntryKind::Item, "Cortar1", "Cortar", nullptr, 1},
-    {EntryKind::Item, "Copiar1", "Copiar", nullptr, 2},
-    {EntryKind::Item, "Pegar1", "Pegar", nullptr, 3},
+    {EntryKind::Item, "Cortar1", "Cortar", &Window::evClipBoard, nullptr, 1},
+    {EntryKind::Item, "Copiar1", "Copiar", &Window::evClipBoard, nullptr, 2},
+    {EntryKind::Item, "Pegar1", "Pegar", &Window::evClipBoard, nullptr, 3},
     {EntryKind::Separator, "N5"},
-    {EntryKind::Item, "Buscar1", "Buscar", "Ctrl+F"},
-    {EntryKind::Item, "RepetirBusqueda", "Repetir Busqueda", "F3"},
-    {EntryKind::Item, "Reemplazar1", "Reemplazar", nullptr, 0, false},
-    {EntryKind::Item, "Buscarenarchivos1", "Buscar en archivos...", "Ctrl+Shift+F"},
+    {EntryKind::Item, "Buscar1", "Buscar", &Window::tbSearchClick, "Ctrl+F"},
+    {EntryKind::Item, "RepetirBusqueda", "Repetir Busqueda", &Window::FindDialogFind, "F3"},
+    {EntryKind::Item, "Reemplazar1", "Reemplazar", nullptr, nullptr, 0, false},
+    {EntryKind::Item, "Buscarenarchivos1", "Buscar en archivos...", &Window::findInFiles, "Ctrl+Shift+F"},
     {EntryKind::Separator, "N8"},
-    {EntryKind::Item, "Alternarmoddef1", "Alternar .mod/.def", "F4"},
-    {EntryKind::Item, "Iraladeclaracin1", "Ir a la declaración", "F12"},
-    {EntryKind::Item, "Volver1", "Volver atrás", "Alt+Left"},
-    {EntryKind::Item, "Completar1", "Completar", "Ctrl+Space"},
-    {EntryKind::Item, "Iralalnea1", "Ir a la línea...", "Ctrl+G"},
-    {EntryKind::Item, "Iralprocedimiento1", "Ir al procedimiento...", "Ctrl+R"},
+    {EntryKind::Item, "Alternarmoddef1", "Alternar .mod/.def", &Window::switchCounterpart, "F4"},
+    {EntryKind::Item, "Iraladeclaracin1", "Ir a la declaración", &Window::goToDeclaration, "F12"},
+    {EntryKind::Item, "Volver1", "Volver atrás", &Window::goBack, "Alt+Left"},
+    {EntryKind::Item, "Completar1", "Completar", &Window::complete, "Ctrl+Space"},
+    {EntryKind::Item, "Iralalnea1", "Ir a la línea...", &Window::goToLine, "Ctrl+G"},
+    {EntryKind::Item, "Iralprocedimiento1", "Ir al procedimiento...", &Window::goToProcedure, "Ctrl+R"},
     {EntryKind::Menu, "Configuracin1", "Configuración"},
-    {EntryKind::Item, "Ruta1", "Ruta"},
-    {EntryKind::Item, "Parmetros2", "Parámetros"},
+    {EntryKind::Item, "Ruta1", "Ruta", &Window::tbConfigClick},
+    {EntryKind::Item, "Parmetros2", "Parámetros", &Window::Parmetros2Click},
     {EntryKind::Menu, "Compilar1", "Compilador"},
-    {EntryKind::Item, "Compilar2", "Compilar", "F7", 1},
-    {EntryKind::Item, "Enlazar1", "Enlazar", "F8", 2},
-    {EntryKind::Item, "Ejecutar1", "Ejecutar", "F9"},
-    {EntryKind::Item, "miDetener", "Detener", "Esc", 0, false},
+    {EntryKind::Item, "Compilar2", "Compilar", &Window::tbCompLinkClick, "F7", 1},
+    {EntryKind::Item, "Enlazar1", "Enlazar", &Window::tbCompLinkClick, "F8", 2},
+    {EntryKind::Item, "Ejecutar1", "Ejecutar", &Window::tbRunClick, "F9"},
+    {EntryKind::Item, "miDetener", "Detener", &Window::stop, "Esc", 0, false},
     {EntryKind::Separator, "N7"},
-    {EntryKind::Item, "Siguienteerror1", "Siguiente error", "F6"},
-    {EntryKind::Item, "Erroranterior1", "Error anterior", "Shift+F6"},
+    {EntryKind::Item, "Siguienteerror1", "Siguiente error", &Window::nextError, "F6"},
+    {EntryKind::Item, "Erroranterior1", "Error anterior", &Window::previousError, "Shift+F6"},
     {EntryKind::Separator, "N6"},
-    {EntryKind::Item, "Parmetros1", "Parámetros"},
-    {EntryKind::Command, "Acercade1", "Acerca de..."},
+    {EntryKind::Item, "Parmetros1", "Parámetros", &Window::Parmetros2Click},
+    {EntryKind::Command, "Acercade1", "Acerca de...", &Window::AcercadeClick},
 };
 
-// One tool button, or a separator when it has no hint.
+// One tool button, or a separator when it has no hint. A button runs the
+// handler of the menu entry it names, with that entry's tag; one that names
+// none runs nothing.
 struct ToolButtonEntry {
     const char *name;
     const char *hint = nullptr;
     int image = -1;
-    int tag = 0;
+    const char *command = nullptr;
     bool enabled = true;
 };
 
 constexpr ToolButtonEntry toolBarDesign[] = {
-    {"tbOpenGroup", "Abrir Grupo", 0, 0, false},
-    {"tbSaveAll", "Guardar todo", 17, 0, false},
-    {"tbSaveAllAs", "Guardar todo como...", 18, 0, false},
+    {"tbOpenGroup", "Abrir Grupo", 0, nullptr, false},
+    {"tbSaveAll", "Guardar todo", 17, nullptr, false},
+    {"tbSaveAllAs", "Guardar todo como...", 18, nullptr, false},
     {"ToolButton5"},
-    {"tbNew", "Nuevo", 1},
-    {"tbOpen", "Abrir", 19},
-    {"tbClose", "Cerrar", 20},
-    {"tbSave", "Guardar", 3},
-    {"tbSaveAs", "Guardar Como...", 4},
-    {"tbPrint", "Imprimir", 6},
+    {"tbNew", "Nuevo", 1, "miNuevo"},
+    {"tbOpen", "Abrir", 19, "Abrirarchivo1"},
+    {"tbClose", "Cerrar", 20, "CerrarArchivo1"},
+    {"tbSave", "Guardar", 3, "miGuardar"},
+    {"tbSaveAs", "Guardar Como...", 4, "Guardarcomo1"},
+    {"tbPrint", "Imprimir", 6, "Imprimir1"},
     {"ToolButton8"},
-    {"tbCut", "Cortar", 7, 1},
-    {"tbCopy", "Copiar", 8, 2},
-    {"tbPaste", "Pegar", 9, 3},
+    {"tbCut", "Cortar", 7, "Cortar1"},
+    {"tbCopy", "Copiar", 8, "Copiar1"},
+    {"tbPaste", "Pegar", 9, "Pegar1"},
     {"ToolButton12"},
-    {"tbUndo", "Deshacer", 11},
-    {"tbSearch", "Buscar", 12},
+    {"tbUndo", "Deshacer", 11, "Deshacer1"},
+    {"tbSearch", "Buscar", 12, "Buscar1"},
     {"ToolButton16"},
-    {"tbConfig", "Configuración", 13},
+    {"tbConfig", "Configuración", 13, "Ruta1"},
     {"ToolButton17"},
-    {"tbCompile", "Compilar", 14, 1},
-    {"tbLink", "Enlazar", 15, 2},
-    {"tbRun", "Ejecutar", 16},
+    {"tbCompile", "Compilar", 14, "Compilar2"},
+    {"tbLink", "Enlazar", 15, "Enlazar1"},
+    {"tbRun", "Ejecutar", 16, "Ejecutar1"},
 };
 
-using Handler = void (TfrmZelkatEd::*)(QObject *sender);
+// The menu entry a tool button names; every name a button gives is in the menu.
+constexpr const MenuEntry &menuEntry(std::string_view name)
+{
+    for (const MenuEntry &entry : menuDesign) {
+        if (entry.name == name)
+            return entry;
+    }
+    throw std::logic_error("no such menu entry");
+}
 
-// Which handler each menu item and tool button runs. Entries that are not
-// listed run nothing.
-struct CommandBinding {
-    const char *source;
-    Handler handler;
-};
-
-const CommandBinding commandBindings[] = {
-    {"miNuevo", &TfrmZelkatEd::tbNewClick},
-    {"tbNew", &TfrmZelkatEd::tbNewClick},
-    {"Abrirarchivo1", &TfrmZelkatEd::tbOpenClick},
-    {"tbOpen", &TfrmZelkatEd::tbOpenClick},
-    {"CerrarArchivo1", &TfrmZelkatEd::tbCloseClick},
-    {"tbClose", &TfrmZelkatEd::tbCloseClick},
-    {"miGuardar", &TfrmZelkatEd::tbSaveClick},
-    {"tbSave", &TfrmZelkatEd::tbSaveClick},
-    {"Guardarcomo1", &TfrmZelkatEd::tbSaveAsClick},
-    {"tbSaveAs", &TfrmZelkatEd::tbSaveAsClick},
-    {"Salir1", &TfrmZelkatEd::SalirClick},
-    {"Cortar1", &TfrmZelkatEd::evClipBoard},
-    {"tbCut", &TfrmZelkatEd::evClipBoard},
-    {"Copiar1", &TfrmZelkatEd::evClipBoard},
-    {"tbCopy", &TfrmZelkatEd::evClipBoard},
-    {"Pegar1", &TfrmZelkatEd::evClipBoard},
-    {"tbPaste", &TfrmZelkatEd::evClipBoard},
-    {"Deshacer1", &TfrmZelkatEd::tbUndoClick},
-    {"tbUndo", &TfrmZelkatEd::tbUndoClick},
-    {"Buscar1", &TfrmZelkatEd::tbSearchClick},
-    {"tbSearch", &TfrmZelkatEd::tbSearchClick},
-    {"RepetirBusqueda", &TfrmZelkatEd::FindDialogFind},
-    {"Imprimir1", &TfrmZelkatEd::tbPrintClick},
-    {"tbPrint", &TfrmZelkatEd::tbPrintClick},
-    {"tbConfig", &TfrmZelkatEd::tbConfigClick},
-    {"Ruta1", &TfrmZelkatEd::tbConfigClick},
-    {"Acercade1", &TfrmZelkatEd::AcercadeClick},
-    {"Compilar2", &TfrmZelkatEd::tbCompLinkClick},
-    {"tbCompile", &TfrmZelkatEd::tbCompLinkClick},
-    {"Enlazar1", &TfrmZelkatEd::tbCompLinkClick},
-    {"tbLink", &TfrmZelkatEd::tbCompLinkClick},
-    {"Ejecutar1", &TfrmZelkatEd::tbRunClick},
-    {"tbRun", &TfrmZelkatEd::tbRunClick},
-    {"miDetener", &TfrmZelkatEd::DetenerClick},
-    {"Siguienteerror1", &TfrmZelkatEd::Siguienteerror1Click},
-    {"Erroranterior1", &TfrmZelkatEd::Erroranterior1Click},
-    {"Parmetros1", &TfrmZelkatEd::Parmetros2Click},
-    {"Alternarmoddef1", &TfrmZelkatEd::Alternarmoddef1Click},
-    {"Iraladeclaracin1", &TfrmZelkatEd::Iraladeclaracin1Click},
-    {"Volver1", &TfrmZelkatEd::Volver1Click},
-    {"Completar1", &TfrmZelkatEd::completeClick},
-    {"Parmetros2", &TfrmZelkatEd::Parmetros2Click},
-    {"Buscarenarchivos1", &TfrmZelkatEd::Buscarenarchivos1Click},
-    {"Iralalnea1", &TfrmZelkatEd::Iralalnea1Click},
-    {"Iralprocedimiento1", &TfrmZelkatEd::Iralprocedimiento1Click},
-};
+// A button's command misspelt, or naming an entry that runs nothing, fails the build.
+static_assert(std::ranges::all_of(toolBarDesign, [](const ToolButtonEntry &button) {
+    return !button.command || menuEntry(button.command).handler;
+}));
 
 // Gives a caption without one the access key of its first letter that no
 // earlier caption of the same menu uses; usedKeys collects the keys taken.
@@ -337,7 +307,8 @@ void TfrmZelkatEd::buildToolBar()
         auto *button = new QAction(QIcon(image), entry.hint, ToolBar);
         button->setObjectName(entry.name);
         button->setToolTip(entry.hint);
-        button->setProperty("Tag", entry.tag);
+        // Its handler tells the button from the menu entry by the same tag.
+        button->setProperty("Tag", entry.command ? menuEntry(entry.command).tag : 0);
         button->setEnabled(entry.enabled);
         ToolBar->addAction(button);
         ToolBar->widgetForAction(button)->setFixedSize(23, 22);
@@ -454,10 +425,18 @@ QFileDialog *TfrmZelkatEd::makeSaveDialog()
 
 void TfrmZelkatEd::bindCommands()
 {
-    for (const CommandBinding &binding : commandBindings) {
-        auto *source = findChild<QAction *>(binding.source);
-        const Handler handler = binding.handler;
+    // The handler gets the entry or button that was chosen as its sender.
+    const auto bind = [this](const char *name, Handler handler) {
+        auto *source = findChild<QAction *>(name);
         connect(source, &QAction::triggered, this, [this, source, handler] { (this->*handler)(source); });
+    };
+    for (const MenuEntry &entry : menuDesign) {
+        if (entry.handler)
+            bind(entry.name, entry.handler);
+    }
+    for (const ToolButtonEntry &button : toolBarDesign) {
+        if (button.command)
+            bind(button.name, menuEntry(button.command).handler);
     }
     bindDocumentCommands();
     bindLibraryBrowser();
@@ -481,7 +460,7 @@ void TfrmZelkatEd::SalirClick(QObject *)
     close();
 }
 
-void TfrmZelkatEd::Buscarenarchivos1Click(QObject *)
+void TfrmZelkatEd::findInFiles(QObject *)
 {
     if (!m_findInFilesDialog)
         m_findInFilesDialog = new FindInFilesDialog(this);
@@ -492,13 +471,13 @@ void TfrmZelkatEd::Buscarenarchivos1Click(QObject *)
     }
     if (m_findInFilesDialog->exec() != QDialog::Accepted)
         return;
-    findInFiles({to1252(m_findInFilesDialog->findText()),
-                 {.matchCase = m_findInFilesDialog->matchCase(), .wholeWord = m_findInFilesDialog->wholeWord()},
-                 m_findInFilesDialog->withLibraries()},
-                m_documents, memMensajes, m_builds);
+    ::findInFiles({to1252(m_findInFilesDialog->findText()),
+                   {.matchCase = m_findInFilesDialog->matchCase(), .wholeWord = m_findInFilesDialog->wholeWord()},
+                   m_findInFilesDialog->withLibraries()},
+                  m_documents, memMensajes, m_builds);
 }
 
-void TfrmZelkatEd::Iralalnea1Click(QObject *)
+void TfrmZelkatEd::goToLine(QObject *)
 {
     DocumentTab *document = activeDocument();
     if (!document) {
@@ -509,10 +488,11 @@ void TfrmZelkatEd::Iralalnea1Click(QObject *)
     if (dialog.exec() != QDialog::Accepted)
         return;
     // A place past the end is clamped to the text: the last line, its end.
+    m_history->record(document);
     m_documents->placeCaret(document, dialog.place().line, dialog.place().column);
 }
 
-void TfrmZelkatEd::Iralprocedimiento1Click(QObject *)
+void TfrmZelkatEd::goToProcedure(QObject *)
 {
     DocumentTab *document = activeDocument();
     if (!document) {
@@ -524,5 +504,6 @@ void TfrmZelkatEd::Iralprocedimiento1Click(QObject *)
         return;
     // A column of the reader counts bytes, each one character of the text.
     const zelkated::SourcePlace place = dialog.chosen()->place;
+    m_history->record(document);
     m_documents->placeCaret(document, place.line + 1, place.column + 1);
 }

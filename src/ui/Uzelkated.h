@@ -24,6 +24,7 @@ class DocumentTab;
 class FindDialog;
 class FindInFilesDialog;
 class ModuleNavigator;
+class NavigationHistory;
 class OpenModules;
 class QFileDialog;
 class QFrame;
@@ -88,8 +89,13 @@ public:
     DocumentSet *documents() const { return m_documents; }
     // Compile, link and run, and the last build's diagnostics.
     BuildController *builds() const { return m_builds; }
+    // Where the jumps came from, for "Volver atrás".
+    NavigationHistory *navigationHistory() const { return m_history; }
 
 public slots:
+    // The commands' handlers, each run with the menu item or tool button
+    // chosen as its sender. A command is one row of the menu design in
+    // Uzelkated.cpp and one handler here.
     void SalirClick(QObject *sender);
     void tbNewClick(QObject *sender);
     void tbOpenClick(QObject *sender);
@@ -108,12 +114,12 @@ public slots:
     void tbCompLinkClick(QObject *sender);
     void tbRunClick(QObject *sender);
     // Ends the script under way, while the window waits for it.
-    void DetenerClick(QObject *sender);
+    void stop(QObject *sender);
     void Parmetros2Click(QObject *sender);
     // The next and the previous diagnostic of the last compile or link; a
     // beep when there is none, nothing at all with no document open.
-    void Siguienteerror1Click(QObject *sender);
-    void Erroranterior1Click(QObject *sender);
+    void nextError(QObject *sender);
+    void previousError(QObject *sender);
 
     // Library browser (MainWindowLibrary.cpp)
     void edFindDefKeyPress(QObject *sender, QChar &key);
@@ -125,16 +131,16 @@ public slots:
     // the declaration of the name at the caret, and back to where that was
     // asked; a beep when there is nowhere to go, nothing at all with no
     // document open. Ctrl+Space's list of the names that fit the caret.
-    void Alternarmoddef1Click(QObject *sender);
-    void Iraladeclaracin1Click(QObject *sender);
-    void Volver1Click(QObject *sender);
-    void completeClick(QObject *sender);
+    void switchCounterpart(QObject *sender);
+    void goToDeclaration(QObject *sender);
+    void goBack(QObject *sender);
+    void complete(QObject *sender);
 
     // Find in the program's files, go to a line, go to a procedure of the
     // active module (Uzelkated.cpp); a beep when there is no document to go in.
-    void Buscarenarchivos1Click(QObject *sender);
-    void Iralalnea1Click(QObject *sender);
-    void Iralprocedimiento1Click(QObject *sender);
+    void findInFiles(QObject *sender);
+    void goToLine(QObject *sender);
+    void goToProcedure(QObject *sender);
 
     // Configuration and about windows (MainWindowDialogs.cpp)
     void tbConfigClick(QObject *sender);
@@ -203,6 +209,7 @@ private:
     OpenModules *m_modules = nullptr;
 
     DocumentSet *m_documents = nullptr;
+    NavigationHistory *m_history = nullptr;
     BuildController *m_builds = nullptr;
     // Keeps its choices from one find in files to the next.
     FindInFilesDialog *m_findInFilesDialog = nullptr;

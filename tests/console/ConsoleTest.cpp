@@ -1,4 +1,4 @@
-// The console launcher: Windows-1252 shown and typed through a pseudo-terminal, and a stopped run that leaves nothing.
+// The console launcher: Windows-1252 shown and typed through a pseudo-terminal, a stopped run that leaves nothing, and the debugged program's terminal.
 #include "console/ConsoleText.h"
 
 #include "core/BuildCommands.h"
@@ -13,11 +13,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
+#include <iterator>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace zelkated;
 using namespace zelkated::test;
@@ -51,7 +53,13 @@ namespace {
 class LauncherOnATerminal
 {
 public:
+    // The launcher running a shell command in the run's way.
     LauncherOnATerminal(const std::string &groupFile, const std::string &command)
+        : LauncherOnATerminal({groupFile, "--", "/bin/sh", "-c", command})
+    {
+    }
+
+    explicit LauncherOnATerminal(const std::vector<std::string> &arguments)
     {
         m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         EXPECT_GE(m_master, 0);
@@ -65,8 +73,11 @@ public:
             for (int i = 0; i <= 2; ++i)
                 dup2(fd, i);
             setenv("LC_ALL", "C.UTF-8", 1);
-            execl(ZELKATED_CONSOLE, ZELKATED_CONSOLE, groupFile.c_str(), "--", "/bin/sh", "-c", command.c_str(),
-                  static_cast<char *>(nullptr));
+            std::vector<char *> argv{const_cast<char *>(ZELKATED_CONSOLE)};
+            for (const auto &argument : arguments)
+                argv.push_back(const_cast<char *>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(ZELKATED_CONSOLE, argv.data());
             _exit(127);
         }
     }
@@ -86,6 +97,9 @@ public:
         ::close(m_master);
         m_master = -1;
     }
+
+    // The editor asks the launcher to end.
+    void askToEnd() { kill(m_pid, SIGTERM); }
 
     void type(const std::string &keys) { ASSERT_EQ(write(m_master, keys.data(), keys.size()), ssize_t(keys.size())); }
 
@@ -243,4 +257,79 @@ TEST_F(ConsoleLauncher, AStopEndsTheProgramAndAllItStartedBeyondTheTerminal)
     EXPECT_TRUE(started.get());
     EXPECT_EQ(stillRunningAfter(running, StopGrace + std::chrono::seconds(3)), std::vector<long>());
     EXPECT_FALSE(fs::exists(groupFile));
+}
+
+namespace {
+
+// The first line of a file once it appears, within ten seconds.
+std::string firstLineOnceWritten(const fs::path &file)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string text = readFileBytes(file.string());
+    return text.substr(0, text.find('\n'));
+}
+
+// A program as a debugger starts it on a terminal device: in a session of
+// its own, whose controlling terminal the device becomes.
+pid_t startOnDevice(const std::string &device, const std::string &command)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        const int fd = open(device.c_str(), O_RDWR);
+        for (int i = 0; i <= 2; ++i)
+            dup2(fd, i);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+int exitCodeOf(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// The debugged program's terminal: the device is named in a new private
+// file; programs started on it in turn (a debugger's run, then its rerun)
+// show 1252 text and read what is typed as 1252, until the launcher is asked
+// to end.
+TEST_F(ConsoleLauncher, ATerminalForADebuggedProgramNamesItsDeviceAndRelaysText)
+{
+    const fs::path ttyFile = m_root / "consola.tty";
+    LauncherOnATerminal console(std::vector<std::string>{"--terminal", ttyFile.string()});
+    const std::string device = firstLineOnceWritten(ttyFile);
+    ASSERT_TRUE(device.starts_with("/dev/pts/")) << device;
+    EXPECT_EQ(fs::status(ttyFile).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    for (const std::string run : {"uno", "dos"}) {
+        const fs::path received = m_root / run;
+        const pid_t program = startOnDevice(device, "printf 'Vuelta " + run + ": 5 \\200\\n'; head -n 1 > '"
+                                                        + received.string() + "'");
+        const std::string shown = "Vuelta " + run + ": 5 €\r\n";
+        EXPECT_NE(console.shownUntil(shown).find(shown), std::string::npos) << console.shownUntil(shown);
+        console.type("año " + run + "\r");
+        EXPECT_EQ(exitCodeOf(program), 0);
+        EXPECT_EQ(readFileBytes(received.string()), "a\xf1o " + run + "\n");
+    }
+    console.askToEnd();
+    EXPECT_EQ(console.exitCode(), 0);
+}
+
+// Whatever stands at the terminal file's name already is not written
+// through, and the launcher ends at once.
+TEST_F(ConsoleLauncher, ATerminalFileThatCannotBeMadeEndsTheLauncher)
+{
+    writeFileBytes((m_root / "destino").string(), "intacto");
+    fs::create_symlink(m_root / "destino", m_root / "consola.tty");
+    LauncherOnATerminal console(std::vector<std::string>{"--terminal", (m_root / "consola.tty").string()});
+    EXPECT_EQ(console.exitCode(), 127);
+    EXPECT_EQ(readFileBytes((m_root / "destino").string()), "intacto");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_root), fs::directory_iterator()), 2) << "no draft left";
 }

@@ -103,6 +103,41 @@ TEST(ScriptCommand, ChoosesTheInterpreterAndTheWindow)
 
 // A temporary tree: exe/ (our executable's folder, where comp.tmp lands),
 // tools/ (a fake toolchain that logs what it was given), lib/ and src/.
+
+// The debugged program's terminal: the run's terminal with its title, the
+// launcher naming its device; nothing without any of the three.
+TEST(DebugTerminalCommand, TheRunsTerminalWithTheLauncherNamingItsDevice)
+{
+    const std::string ttyFile = "/run/user/1000/zelkated/consola-7.tty";
+    const std::string launcher = "/z/zelkated-consola";
+    const std::map<std::string, std::string> xterm{{"xterm", "/usr/bin/xterm"}};
+    const std::vector<std::string> launch{launcher, "--terminal", ttyFile};
+    const auto in = [&](std::vector<std::string> window) {
+        window.insert(window.end(), launch.begin(), launch.end());
+        return window;
+    };
+    struct Case {
+        const char *name;
+        CommandLookup lookup;
+        std::vector<std::string> argv;
+    };
+    const std::vector<Case> cases{
+        {"xterm, titled", lookupOf({{"DISPLAY", ":0"}}, xterm, launcher),
+         in({"/usr/bin/xterm", "-T", "Depurando HOLA", "-e"})},
+        {"the system's terminal, titled",
+         lookupOf({{"DISPLAY", ":0"}}, {{"x-terminal-emulator", "/usr/bin/x-terminal-emulator"}}, launcher),
+         in({"/usr/bin/x-terminal-emulator", "-T", "Depurando HOLA", "-e"})},
+        {"TERMINAL, untitled",
+         lookupOf({{"WAYLAND_DISPLAY", "wayland-0"}, {"TERMINAL", "/opt/t/kitty"}}, xterm, launcher),
+         in({"/opt/t/kitty", "-e"})},
+        {"no display", lookupOf({}, xterm, launcher), {}},
+        {"no terminal", lookupOf({{"DISPLAY", ":0"}}, {}, launcher), {}},
+        {"no launcher, as on Windows", lookupOf({{"DISPLAY", ":0"}}, xterm), {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(debugTerminalCommand("Depurando HOLA", ttyFile, c.lookup), c.argv) << c.name;
+}
+
 class ScriptRunnerTest : public BuildSandbox {
 protected:
     void SetUp() override

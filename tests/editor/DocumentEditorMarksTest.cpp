@@ -3,6 +3,7 @@
 
 #include "editor/MarkNumbers.h"
 
+#include <QSignalSpy>
 #include <QToolTip>
 
 #include <functional>
@@ -16,7 +17,7 @@ class DocumentEditorMarks : public ShownEditor
 {
 protected:
     // The line's characters, each shown as "^" where indicator lies under it.
-    std::string underlined(int line, int indicator = MarkNumbers::ErrorIndicator) const
+    std::string underlined(int line, int indicator = MarkNumbers::BuildErrorIndicator) const
     {
         std::string shown;
         const long end = editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
@@ -56,10 +57,10 @@ TEST_F(DocumentEditorMarks, ASquiggleRunsFromTheColumnToTheEndOfTheWordThere)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.line) + " at " + std::to_string(c.column));
         editor->setText(QString::fromUtf8(c.line) + "\nEND M.\n");
-        const int id = editor->addMark(Severity::Error, 0, c.column, "mal");
+        const int id = editor->addMark(MarkCategory::Build, Severity::Error, 0, c.column, "mal");
         EXPECT_EQ(underlined(0), c.underlined);
         EXPECT_EQ(underlined(1), "......");
-        EXPECT_TRUE(hasMarker(0, MarkNumbers::ErrorMarker));
+        EXPECT_TRUE(hasMarker(0, MarkNumbers::BuildErrorMarker));
         EXPECT_EQ(editor->markLine(id), 0);
         EXPECT_FALSE(editor->isModified());
     }
@@ -68,13 +69,13 @@ TEST_F(DocumentEditorMarks, ASquiggleRunsFromTheColumnToTheEndOfTheWordThere)
 TEST_F(DocumentEditorMarks, EachSeverityHasItsOwnMarkerAndIndicatorAndLinesAreClamped)
 {
     load("uno dos\ntres\n");
-    editor->addMark(Severity::Warning, 0, 4, "aviso");
-    editor->addMark(Severity::Note, 99, 0, "nota");
-    EXPECT_TRUE(hasMarker(0, MarkNumbers::WarningMarker));
-    EXPECT_FALSE(hasMarker(0, MarkNumbers::ErrorMarker));
-    EXPECT_EQ(underlined(0, MarkNumbers::WarningIndicator), "....^^^");
-    EXPECT_EQ(underlined(0, MarkNumbers::ErrorIndicator), ".......");
-    EXPECT_TRUE(hasMarker(1, MarkNumbers::NoteMarker)) << "a line past the end is the last one";
+    editor->addMark(MarkCategory::Build, Severity::Warning, 0, 4, "aviso");
+    editor->addMark(MarkCategory::Build, Severity::Note, 99, 0, "nota");
+    EXPECT_TRUE(hasMarker(0, MarkNumbers::BuildWarningMarker));
+    EXPECT_FALSE(hasMarker(0, MarkNumbers::BuildErrorMarker));
+    EXPECT_EQ(underlined(0, MarkNumbers::BuildWarningIndicator), "....^^^");
+    EXPECT_EQ(underlined(0, MarkNumbers::BuildErrorIndicator), ".......");
+    EXPECT_TRUE(hasMarker(1, MarkNumbers::BuildNoteMarker)) << "a line past the end is the last one";
     EXPECT_EQ(editor->markText(0), "aviso");
 }
 
@@ -82,8 +83,8 @@ TEST_F(DocumentEditorMarks, MarksFollowTheirLinesAndGoWhenCleared)
 {
     load("MODULE M;\nBEGIN\n  x := 1\nEND M.\n");
     editor->toggleBookmark(0);
-    const int first = editor->addMark(Severity::Error, 2, 2, "x no existe");
-    const int second = editor->addMark(Severity::Warning, 2, 7, "aviso");
+    const int first = editor->addMark(MarkCategory::Build, Severity::Error, 2, 2, "x no existe");
+    const int second = editor->addMark(MarkCategory::Build, Severity::Warning, 2, 7, "aviso");
     // A line typed above them moves them down with their line.
     key(Qt::Key_Down);
     key(Qt::Key_Return);
@@ -93,17 +94,149 @@ TEST_F(DocumentEditorMarks, MarksFollowTheirLinesAndGoWhenCleared)
     EXPECT_EQ(editor->markText(3), "x no existe\naviso");
     EXPECT_EQ(editor->markText(2), "");
 
-    editor->clearMarks();
+    editor->clearMarks(MarkCategory::Build);
     EXPECT_EQ(editor->markLine(first), -1);
     EXPECT_EQ(editor->markText(3), "");
     EXPECT_EQ(underlined(3), "........");
-    EXPECT_FALSE(hasMarker(3, MarkNumbers::ErrorMarker));
+    EXPECT_FALSE(hasMarker(3, MarkNumbers::BuildErrorMarker));
     EXPECT_EQ(editor->bookmarkLine(0), 0) << "bookmarks are no marks";
 
     // Replacing the text takes them away too.
-    editor->addMark(Severity::Error, 0, 1, "x");
+    editor->addMark(MarkCategory::Build, Severity::Error, 0, 1, "x");
     editor->setText("otro\n");
     EXPECT_EQ(editor->markText(0), "");
+}
+
+// Every category has its own markers and indicators, and its own records:
+// clearing one leaves the others where they were.
+TEST_F(DocumentEditorMarks, EachCategoryIsClearedAlone)
+{
+    using namespace MarkNumbers;
+    struct Placed {
+        MarkCategory category;
+        Severity severity;
+        int marker;
+        int indicator;
+        std::string text;
+    };
+    const Placed placed[] = {
+        {MarkCategory::Build, Severity::Error, BuildErrorMarker, BuildErrorIndicator, "compilar"},
+        {MarkCategory::Runtime, Severity::Error, RuntimeErrorMarker, RuntimeErrorIndicator, "ejecutar"},
+        {MarkCategory::Check, Severity::Warning, CheckWarningMarker, CheckWarningIndicator, "comprobar"},
+        {MarkCategory::Breakpoint, Severity::Note, BreakpointMarker, -1, ""},
+        {MarkCategory::CurrentLine, Severity::Note, CurrentLineMarker, -1, ""},
+    };
+    for (const Placed &cleared : placed) {
+        SCOPED_TRACE("cleared " + std::to_string(int(cleared.category)));
+        load("MODULE M;\nBEGIN\n  x := 1\nEND M.\n");
+        for (const Placed &p : placed)
+            editor->addMark(p.category, p.severity, 2, 2, p.text);
+        editor->clearMarks(cleared.category);
+        QStringList texts;
+        for (const Placed &p : placed) {
+            const bool kept = p.category != cleared.category;
+            EXPECT_EQ(hasMarker(2, p.marker), kept) << int(p.category);
+            if (p.indicator >= 0) {
+                EXPECT_EQ(underlined(2, p.indicator), kept ? "..^....." : "........") << int(p.category);
+            }
+            if (kept && !p.text.empty())
+                texts << QString::fromStdString(p.text);
+        }
+        EXPECT_EQ(editor->markText(2), texts.join('\n'));
+        EXPECT_EQ(editor->breakpointLines().size(), cleared.category == MarkCategory::Breakpoint ? 0u : 1u);
+        EXPECT_EQ(editor->currentLine(), cleared.category == MarkCategory::CurrentLine ? -1 : 2);
+        EXPECT_EQ(hasMarker(2, CurrentLineBackground), cleared.category != MarkCategory::CurrentLine);
+    }
+}
+
+TEST_F(DocumentEditorMarks, ANewChecksMarksReplaceTheLastChecksAndLeaveTheBuildsAlone)
+{
+    load("MODULE M;\nBEGIN\n  x := y\nEND M.\n");
+    editor->addMark(MarkCategory::Build, Severity::Error, 2, 2, "x no existe");
+    editor->addMark(MarkCategory::Check, Severity::Error, 2, 2, "x no existe");
+    editor->addMark(MarkCategory::Check, Severity::Error, 1, -1, "falta ;");
+    editor->clearMarks(MarkCategory::Check);
+    editor->addMark(MarkCategory::Check, Severity::Error, 2, 7, "y no existe");
+    EXPECT_EQ(editor->markText(2), "x no existe\ny no existe");
+    EXPECT_EQ(editor->markText(1), "");
+    EXPECT_EQ(underlined(2, MarkNumbers::CheckErrorIndicator), ".......^");
+    EXPECT_EQ(underlined(2, MarkNumbers::BuildErrorIndicator), "..^.....");
+    EXPECT_FALSE(hasMarker(1, MarkNumbers::CheckErrorMarker));
+}
+
+TEST_F(DocumentEditorMarks, AClickInTheGutterOrTheEditorsCallSetsAndRemovesABreakpoint)
+{
+    load("MODULE M;\nBEGIN\n  x := 1\nEND M.\n", 4);
+    QSignalSpy changed(editor, &DocumentEditor::breakpointsChanged);
+    const auto clickGutter = [&](int line) {
+        const QPoint at(5, pointOf(editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line)).y());
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, at);
+    };
+    clickGutter(2);
+    EXPECT_EQ(editor->breakpointLines(), std::vector<int>{2});
+    EXPECT_TRUE(hasMarker(2, MarkNumbers::BreakpointMarker));
+    editor->toggleBreakpoint(); // on the caret's line
+    EXPECT_EQ(editor->breakpointLines(), (std::vector<int>{2, 3}));
+    clickGutter(2);
+    EXPECT_EQ(editor->breakpointLines(), std::vector<int>{3});
+    EXPECT_FALSE(hasMarker(2, MarkNumbers::BreakpointMarker));
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_FALSE(editor->isModified());
+    EXPECT_EQ(editor->markText(3), "") << "a breakpoint says nothing on hover";
+}
+
+TEST_F(DocumentEditorMarks, BreakpointsFollowTheirLinesUntilTheTextIsReplaced)
+{
+    load("MODULE M;\nBEGIN\n  x := 1;\n  y := 2\nEND M.\n", 3);
+    editor->toggleBreakpoint();
+    key(Qt::Key_Down);
+    editor->toggleBreakpoint();
+    QSignalSpy changed(editor, &DocumentEditor::breakpointsChanged);
+
+    // A line typed above them moves them down with their lines.
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    key(Qt::Key_Return);
+    EXPECT_EQ(editor->breakpointLines(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(changed.count(), 1);
+
+    // Joined, their lines hold two dots as one breakpoint; a toggle removes both.
+    editor->placeCaret(4, 20);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(editor->breakpointLines(), std::vector<int>{3});
+    editor->toggleBreakpointAt(3);
+    EXPECT_EQ(editor->breakpointLines(), std::vector<int>{});
+    EXPECT_FALSE(hasMarker(3, MarkNumbers::BreakpointMarker));
+
+    editor->toggleBreakpointAt(0);
+    changed.clear();
+    editor->setText("otro\n");
+    EXPECT_EQ(editor->breakpointLines(), std::vector<int>{});
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(DocumentEditorMarks, TheCurrentLineHasAnArrowAndABackgroundOnOneLineAtATime)
+{
+    load("MODULE M;\nBEGIN\n  x := 1\nEND M.\n");
+    editor->setCurrentLine(1);
+    editor->setCurrentLine(2);
+    EXPECT_EQ(editor->currentLine(), 2);
+    EXPECT_FALSE(hasMarker(1, MarkNumbers::CurrentLineMarker));
+    EXPECT_FALSE(hasMarker(1, MarkNumbers::CurrentLineBackground));
+    EXPECT_TRUE(hasMarker(2, MarkNumbers::CurrentLineMarker));
+
+    // The background is drawn behind the line, past its text.
+    const auto backgroundOf = [&](int line) {
+        const QPoint at = pointOf(editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+        return editor->viewport()->grab().toImage().pixelColor(400, at.y());
+    };
+    const QColor plain = backgroundOf(1);
+    EXPECT_NE(backgroundOf(2), plain);
+
+    editor->clearCurrentLine();
+    EXPECT_EQ(editor->currentLine(), -1);
+    EXPECT_FALSE(hasMarker(2, MarkNumbers::CurrentLineBackground));
+    EXPECT_EQ(backgroundOf(2), plain);
 }
 
 // A line's marks are found through the editor's own index of them, which
@@ -113,7 +246,7 @@ TEST_F(DocumentEditorMarks, ALinesMarksAreFoundWhereverEditsMovedThem)
     load("a\nbb\nccc\ndd\ne\nff\ng\nhh\n");
     std::vector<int> ids;
     for (int line : {6, 1, 3, 3, 5, 0, 7, 4})
-        ids.push_back(editor->addMark(Severity::Error, line, -1, "m" + std::to_string(ids.size())));
+        ids.push_back(editor->addMark(MarkCategory::Build, Severity::Error, line, -1, "m" + std::to_string(ids.size())));
     const auto at = [&](int line, int column) {
         return editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line) + column;
     };
@@ -144,9 +277,9 @@ TEST_F(DocumentEditorMarks, ALinesMarksAreFoundWhereverEditsMovedThem)
         edit.apply();
         for (int line = 0; line <= editor->lines(); ++line) {
             QStringList expected;
-            for (std::size_t id = 0; id < ids.size(); ++id)
-                if (editor->markLine(int(id)) == line)
-                    expected << QString("m%1").arg(id);
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                if (editor->markLine(ids[i]) == line)
+                    expected << QString("m%1").arg(i);
             EXPECT_EQ(editor->markText(line), expected.join('\n')) << "line " << line;
         }
     }
@@ -155,7 +288,7 @@ TEST_F(DocumentEditorMarks, ALinesMarksAreFoundWhereverEditsMovedThem)
 TEST_F(DocumentEditorMarks, TheMouseRestingOnTheSquiggleOrTheSymbolShowsTheMessage)
 {
     load("MODULE M;\nBEGIN\n  x := 1\nEND M.\n");
-    editor->addMark(Severity::Error, 2, 2, "unknown symbol 'x'");
+    editor->addMark(MarkCategory::Build, Severity::Error, 2, 2, "unknown symbol 'x'");
     const long squiggle = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 2) + 2;
     QTest::mouseMove(editor->viewport(), pointOf(squiggle));
     QTRY_COMPARE(QToolTip::text(), QString("unknown symbol 'x'"));

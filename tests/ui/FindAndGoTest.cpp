@@ -218,4 +218,69 @@ TEST_F(FindAndGoTest, GoToProcedureNarrowsTheListAndGoesToTheHeading)
     EXPECT_EQ(document->editor()->caretLine(), 8) << "the module body's BEGIN";
 }
 
+// Each jump remembers where the caret was: Alt+Left goes back from a hit
+// walked with F6, a line or a procedure chosen, a message's double-click,
+// and then through the jumps before them, latest first.
+TEST_F(FindAndGoTest, AltLeftGoesBackFromEveryKindOfJump)
+{
+    write("Pila.def", "DEFINITION MODULE Pila;\nPROCEDURE Apilar(x: INTEGER);\nEND Pila.\n");
+    write("Hola.mod", "MODULE Hola;\nFROM Pila IMPORT Apilar;\nPROCEDURE Saludar;\nBEGIN END Saludar;\n"
+                      "BEGIN\n  Apilar(1)\nEND Hola.\n");
+    DocumentTab *hola = window->documents()->open(source("Hola.mod"));
+    hola->editor()->placeCaret(5, 1);
+    answerer.answerNextModal([](QWidget *box) { typeAndPress(box, "edFindInFiles", "Apilar", "bbtFind"); });
+    run("Buscarenarchivos1");
+    ASSERT_EQ(window->builds()->diagnostics().size(), 3u);
+
+    const auto where = [&] {
+        const DocumentEditor *editor = window->activeDocument()->editor();
+        return QString("%1 %2:%3")
+            .arg(QFileInfo(window->activeDocument()->path()).fileName())
+            .arg(editor->caretLine())
+            .arg(editor->caretColumn());
+    };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(window->activeDocument()->editor(), key, modifiers);
+    };
+    const auto back = [&] { press(Qt::Key_Left, Qt::AltModifier); };
+
+    press(Qt::Key_F6);
+    press(Qt::Key_F6);
+    EXPECT_EQ(where(), "Hola.mod 6:3");
+    press(Qt::Key_F6);
+    EXPECT_EQ(where(), "Pila.def 2:11");
+    back();
+    EXPECT_EQ(where(), "Hola.mod 6:3");
+
+    answerer.answerNextModal([](QWidget *box) { typeAndPress(box, "edLine", "7", "bbtGo"); });
+    run("Iralalnea1");
+    EXPECT_EQ(where(), "Hola.mod 7:1");
+    back();
+    EXPECT_EQ(where(), "Hola.mod 6:3");
+
+    answerer.answerNextModal([](QWidget *box) {
+        QTest::keyClicks(box->findChild<QLineEdit *>("edProcedure"), "salu");
+        QTest::keyClick(box->findChild<QLineEdit *>("edProcedure"), Qt::Key_Return);
+    });
+    run("Iralprocedimiento1");
+    EXPECT_EQ(where(), "Hola.mod 3:11");
+    back();
+    EXPECT_EQ(where(), "Hola.mod 6:3");
+
+    doubleClickPaneLine(2);
+    EXPECT_EQ(where(), "Pila.def 2:11");
+    back();
+    EXPECT_EQ(where(), "Hola.mod 6:3");
+
+    // The places the first two F6 left.
+    back();
+    EXPECT_EQ(where(), "Hola.mod 2:18");
+    back();
+    EXPECT_EQ(where(), "Hola.mod 5:1");
+    EXPECT_EQ(beeps, 0);
+    back();
+    EXPECT_EQ(beeps, 1) << "nothing left to go back to";
+    EXPECT_EQ(where(), "Hola.mod 5:1");
+}
+
 } // namespace

@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zelkated::platform {
@@ -206,6 +208,51 @@ enum class StandardInput { Inherit, Null };
 std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInput input = StandardInput::Inherit,
                               StopRequest *stop = nullptr, std::string *errorOutput = nullptr,
                               const std::string &groupFile = {});
+
+// A program started without waiting for it, its standard input, output and
+// error on pipes of this process's. The program and everything it starts
+// form a group of their own, as for runAndWait, and stop() ends that group
+// as runAndWait's stop does.
+class ChildProcess
+{
+public:
+    enum class Stream { Output, Error };
+
+    // argv[0] is a path, or a name looked up along this process's PATH; an
+    // empty workingDirectory is this process's current one; environment is
+    // set on top of this process's, for the program alone. Null when the
+    // program cannot be started.
+    static std::unique_ptr<ChildProcess> start(const std::vector<std::string> &argv,
+                                               const std::string &workingDirectory,
+                                               const std::vector<std::pair<std::string, std::string>> &environment);
+    // Closes this side of the pipes; a program never waited for is stopped,
+    // and its end collected in the background.
+    ~ChildProcess();
+    ChildProcess(const ChildProcess &) = delete;
+    ChildProcess &operator=(const ChildProcess &) = delete;
+
+    // Waits for bytes of the stream and puts up to size of them into buffer:
+    // how many, 0 at the stream's end. One reading thread per stream. After
+    // a stop, a stream still held open once the forced end has passed (by a
+    // process that left the group) is read no further: its end comes then.
+    std::size_t read(Stream stream, char *buffer, std::size_t size);
+    // All of bytes to the program's standard input, waiting while its pipe
+    // is full; false once the input is closed or the program no longer
+    // reads it. write and closeInput from one thread at a time.
+    bool write(std::string_view bytes);
+    void closeInput();
+    // Waits for the program itself to end, once: its exit code, or nullopt
+    // when a signal or a stop ended it.
+    std::optional<int> wait();
+    // From any thread, any number of times: asks the group to end, as a
+    // build's stop does. Nothing once the program's end has been collected.
+    void stop();
+
+private:
+    struct Handles;
+    explicit ChildProcess(std::unique_ptr<Handles> handles);
+    std::unique_ptr<Handles> m_handles;
+};
 
 // The information sound, given when a search finds nothing. Replaceable, so
 // that a test can observe it and the application can give the toolkit's bell

@@ -1,6 +1,7 @@
 // The platform layer on POSIX systems.
 #include "core/platform/Platform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
@@ -380,6 +382,30 @@ ForcedEnds &forcedEnds()
     return ends;
 }
 
+// The stop of a group: politely now, by force once StopGrace has passed.
+// ownChild: the leader is this process's child, left unreaped until then.
+void endGroup(pid_t leader, bool ownChild)
+{
+    kill(-leader, SIGTERM);
+    forcedEnds().add(leader, ownChild);
+}
+
+// How the program pid ended, once it has, leaving it unreaped: its number
+// stays its group's until the caller reaps it or hands it to a forced end.
+siginfo_t awaitEnd(pid_t pid)
+{
+    siginfo_t info{};
+    while (waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    return info;
+}
+
+void reap(pid_t pid)
+{
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
 // The group a started program named in groupFile: read only from a regular
 // file of this user's, never through a link, and never this process's own
 // group or one the number cannot be (0, 1 and below would signal far more).
@@ -529,12 +555,9 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     std::atomic<bool> stopped = false;
     if (stop && started == 0) {
         stop->onRequest([&] {
-            kill(-pid, SIGTERM);
-            forcedEnds().add(pid, true);
-            if (const auto group = namedGroup(groupFile)) {
-                kill(-*group, SIGTERM);
-                forcedEnds().add(*group, false);
-            }
+            endGroup(pid, true);
+            if (const auto group = namedGroup(groupFile))
+                endGroup(*group, false);
             stopped = true;
         });
     }
@@ -561,16 +584,207 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     if (started != 0)
         return std::nullopt;
 
-    siginfo_t info{};
-    while (waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-    }
+    const siginfo_t info = awaitEnd(pid);
     if (stop)
         stop->onRequest({});
-    if (!stopped) {
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    if (!stopped)
+        reap(pid);
+    return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+}
+
+namespace {
+
+void closeAll(std::initializer_list<int> fds)
+{
+    for (const int fd : fds) {
+        if (fd >= 0)
+            close(fd);
+    }
+}
+
+// This process's environment with the variables given set on top of it, as
+// "NAME=value" entries.
+std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>> &variables)
+{
+    std::vector<std::string> entries;
+    for (char **entry = environ; *entry; ++entry) {
+        const std::string_view text(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        const bool replaced = std::any_of(variables.begin(), variables.end(),
+                                          [&](const auto &variable) { return variable.first == name; });
+        if (!replaced)
+            entries.emplace_back(text);
+    }
+    for (const auto &[name, value] : variables)
+        entries.push_back(name + "=" + value);
+    return entries;
+}
+
+// Writes to a pipe whose reader has gone raise SIGPIPE, which would end this
+// process: the signal is held back for this thread meanwhile, and one the
+// write raised is taken back before it is let through.
+bool writeToPipe(int fd, std::string_view bytes)
+{
+    sigset_t pipeSignal, previous, pending;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    sigpending(&pending);
+    const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
+    const bool written = writeAll(fd, bytes);
+    if (!written && errno == EPIPE && !wasPending) {
+        const timespec now{};
+        while (sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
         }
     }
-    return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return written;
+}
+
+} // namespace
+
+struct ChildProcess::Handles {
+    pid_t pid = 0;
+    int input = -1;
+    int output = -1;
+    int error = -1;
+    // Written to once by a stop, so that readers waiting on a stream learn
+    // of it; never read, and so readable from then on.
+    int wakeRead = -1;
+    int wakeWrite = -1;
+
+    std::mutex mutex; // guards what follows
+    bool stopped = false; // the forced end reaps the program then
+    bool collected = false;
+    std::chrono::steady_clock::time_point readsEnd; // after a stop
+
+    ~Handles() { closeAll({input, output, error, wakeRead, wakeWrite}); }
+};
+
+ChildProcess::ChildProcess(std::unique_ptr<Handles> handles)
+    : m_handles(std::move(handles))
+{
+}
+
+ChildProcess::~ChildProcess()
+{
+    stop();
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string> &argv,
+                                                  const std::string &workingDirectory,
+                                                  const std::vector<std::pair<std::string, std::string>> &environment)
+{
+    if (argv.empty())
+        return nullptr;
+    int input[2] = {-1, -1}, output[2] = {-1, -1}, error[2] = {-1, -1}, wake[2] = {-1, -1};
+    if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0 || pipe2(error, O_CLOEXEC) != 0
+        || pipe2(wake, O_CLOEXEC) != 0) {
+        closeAll({input[0], input[1], output[0], output[1], error[0], error[1], wake[0], wake[1]});
+        return nullptr;
+    }
+    auto handles = std::make_unique<Handles>();
+    handles->input = input[1];
+    handles->output = output[0];
+    handles->error = error[0];
+    handles->wakeRead = wake[0];
+    handles->wakeWrite = wake[1];
+
+    std::vector<char *> args;
+    for (const auto &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<std::string> entries = environmentWith(environment);
+    std::vector<char *> envp;
+    for (auto &entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, error[1], 2);
+    if (!workingDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+    // A session of its own, as for runAndWait.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    const int started = posix_spawnp(&handles->pid, args[0], &actions, &attributes, args.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    closeAll({input[0], output[1], error[1]});
+    if (started != 0)
+        return nullptr;
+    return std::unique_ptr<ChildProcess>(new ChildProcess(std::move(handles)));
+}
+
+std::size_t ChildProcess::read(Stream stream, char *buffer, std::size_t size)
+{
+    const int fd = stream == Stream::Output ? m_handles->output : m_handles->error;
+    pollfd fds[2] = {{fd, POLLIN, 0}, {m_handles->wakeRead, POLLIN, 0}};
+    for (;;) {
+        int timeout = -1;
+        {
+            const std::lock_guard lock(m_handles->mutex);
+            if (m_handles->stopped) {
+                fds[1].fd = -1;
+                const auto left = m_handles->readsEnd - std::chrono::steady_clock::now();
+                timeout = int(std::max<long long>(
+                    0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1));
+            }
+        }
+        const int polled = poll(fds, 2, timeout);
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            return 0;
+        if (!fds[0].revents)
+            continue; // woken by a stop
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n > 0 ? std::size_t(n) : 0;
+    }
+}
+
+bool ChildProcess::write(std::string_view bytes)
+{
+    return m_handles->input >= 0 && writeToPipe(m_handles->input, bytes);
+}
+
+void ChildProcess::closeInput()
+{
+    if (m_handles->input >= 0)
+        close(m_handles->input);
+    m_handles->input = -1;
+}
+
+std::optional<int> ChildProcess::wait()
+{
+    const siginfo_t info = awaitEnd(m_handles->pid);
+    const std::lock_guard lock(m_handles->mutex);
+    if (m_handles->collected)
+        return std::nullopt;
+    m_handles->collected = true;
+    if (!m_handles->stopped)
+        reap(m_handles->pid);
+    if (m_handles->stopped || info.si_code != CLD_EXITED)
+        return std::nullopt;
+    return info.si_status;
+}
+
+void ChildProcess::stop()
+{
+    const std::lock_guard lock(m_handles->mutex);
+    if (m_handles->stopped || m_handles->collected)
+        return;
+    m_handles->stopped = true;
+    endGroup(m_handles->pid, true);
+    // A second more than the forced end takes, for the pipes to drain.
+    m_handles->readsEnd = std::chrono::steady_clock::now() + StopGrace + std::chrono::seconds(1);
+    (void)writeAll(m_handles->wakeWrite, "x");
 }
 
 namespace {

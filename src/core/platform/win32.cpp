@@ -6,8 +6,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <mutex>
 #include <string>
 
 namespace zelkated::platform {
@@ -324,6 +326,27 @@ namespace {
 // The exit code of a program ended by a stop, as cmd reports Ctrl+C.
 constexpr UINT StoppedExitCode = 0xC000013A;
 
+// A job of its own for a program started suspended, which then resumes: the
+// job holds it and whatever it starts. Null where none can be had (a job
+// that allows no other), and a stop then ends the program alone.
+HANDLE resumeInJob(const PROCESS_INFORMATION &process)
+{
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    if (job && !AssignProcessToJobObject(job, process.hProcess)) {
+        CloseHandle(job);
+        job = nullptr;
+    }
+    ResumeThread(process.hThread);
+    return job;
+}
+
+// The stop of a program and its job, at once.
+void endJob(HANDLE job, HANDLE process)
+{
+    if (!job || !TerminateJobObject(job, StoppedExitCode))
+        TerminateProcess(process, StoppedExitCode);
+}
+
 } // namespace
 
 namespace {
@@ -416,22 +439,11 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
             CloseHandle(errorRead);
         return std::nullopt;
     }
-    // A job of its own holds the program and whatever it starts. Where none
-    // can be had (a job that allows no other), a stop ends the program alone.
-    HANDLE job = CreateJobObjectA(nullptr, nullptr);
-    if (job && !AssignProcessToJobObject(job, process.hProcess)) {
-        CloseHandle(job);
-        job = nullptr;
-    }
-    ResumeThread(process.hThread);
+    const HANDLE job = resumeInJob(process);
 
     // The handles stay open until the stop can come no more.
-    if (stop) {
-        stop->onRequest([&] {
-            if (!job || !TerminateJobObject(job, StoppedExitCode))
-                TerminateProcess(process.hProcess, StoppedExitCode);
-        });
-    }
+    if (stop)
+        stop->onRequest([&] { endJob(job, process.hProcess); });
     if (errorOutput) {
         // Read while it runs, so that a full pipe never holds it up; the
         // end comes when the last process holding the pipe has ended.
@@ -451,6 +463,197 @@ std::optional<int> runAndWait(const std::vector<std::string> &argv, StandardInpu
     if (job)
         CloseHandle(job);
     return int(code);
+}
+
+namespace {
+
+// One argument as the C runtime's parsing of a command line gives it back:
+// quoted when it holds a blank or a quote or is empty, a quote inside
+// escaped, and the backslashes before a quote doubled.
+std::string quotedArgument(const std::string &argument)
+{
+    if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos)
+        return argument;
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + '"';
+}
+
+// The program argv[0] names: a path as it stands, a bare name along PATH
+// alone (never from the current directory), with ".exe" when it has none.
+std::optional<std::string> programPath(const std::string &name)
+{
+    if (name.find_first_of("\\/:") != std::string::npos)
+        return name;
+    if (auto found = findInPath(name))
+        return found;
+    return findInPath(name + ".exe");
+}
+
+// This process's environment block with the variables given set on top of
+// it; names match as Windows matches them, without regard to case.
+std::string environmentBlockWith(const std::vector<std::pair<std::string, std::string>> &variables)
+{
+    std::string block;
+    if (char *strings = GetEnvironmentStringsA()) {
+        for (const char *entry = strings; *entry; entry += std::strlen(entry) + 1) {
+            const std::string_view text(entry);
+            // Entries such as "=C:=C:\\" start with their "=".
+            const std::string_view name = text.substr(0, text.find('=', 1));
+            const bool replaced = std::any_of(variables.begin(), variables.end(), [&](const auto &variable) {
+                return equalIgnoringCase1252(variable.first, name);
+            });
+            if (!replaced)
+                block.append(text).push_back('\0');
+        }
+        FreeEnvironmentStringsA(strings);
+    }
+    for (const auto &[name, value] : variables)
+        block.append(name + "=" + value).push_back('\0');
+    block.push_back('\0');
+    return block;
+}
+
+void closeAll(std::initializer_list<HANDLE> handles)
+{
+    for (const HANDLE handle : handles) {
+        if (handle)
+            CloseHandle(handle);
+    }
+}
+
+} // namespace
+
+struct ChildProcess::Handles {
+    HANDLE process = nullptr;
+    HANDLE job = nullptr;
+    HANDLE input = nullptr;
+    HANDLE output = nullptr;
+    HANDLE error = nullptr;
+
+    std::mutex mutex; // guards what follows
+    bool stopped = false;
+    bool collected = false;
+
+    ~Handles() { closeAll({process, job, input, output, error}); }
+};
+
+ChildProcess::ChildProcess(std::unique_ptr<Handles> handles)
+    : m_handles(std::move(handles))
+{
+}
+
+ChildProcess::~ChildProcess()
+{
+    stop();
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string> &argv,
+                                                  const std::string &workingDirectory,
+                                                  const std::vector<std::pair<std::string, std::string>> &environment)
+{
+    if (argv.empty())
+        return nullptr;
+    const auto program = programPath(argv[0]);
+    if (!program)
+        return nullptr;
+    std::string commandLine;
+    for (const auto &argument : argv)
+        commandLine += (commandLine.empty() ? "" : " ") + quotedArgument(argument);
+    std::string block = environmentBlockWith(environment);
+
+    // The program's ends of the pipes are inherited; this side's are not.
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE input[2] = {}, output[2] = {}, error[2] = {};
+    const bool piped = CreatePipe(&input[0], &input[1], &inherit, 0) && CreatePipe(&output[0], &output[1], &inherit, 0)
+                       && CreatePipe(&error[0], &error[1], &inherit, 0)
+                       && SetHandleInformation(input[1], HANDLE_FLAG_INHERIT, 0)
+                       && SetHandleInformation(output[0], HANDLE_FLAG_INHERIT, 0)
+                       && SetHandleInformation(error[0], HANDLE_FLAG_INHERIT, 0);
+    if (!piped) {
+        closeAll({input[0], input[1], output[0], output[1], error[0], error[1]});
+        return nullptr;
+    }
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input[0];
+    startup.hStdOutput = output[1];
+    startup.hStdError = error[1];
+    PROCESS_INFORMATION process{};
+    // Started suspended, so that it is in its job before it can start anything.
+    const BOOL started = CreateProcessA(program->c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        CREATE_SUSPENDED, block.data(),
+                                        workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup,
+                                        &process);
+    closeAll({input[0], output[1], error[1]});
+    if (!started) {
+        closeAll({input[1], output[0], error[0]});
+        return nullptr;
+    }
+    auto handles = std::make_unique<Handles>();
+    handles->process = process.hProcess;
+    handles->job = resumeInJob(process);
+    CloseHandle(process.hThread);
+    handles->input = input[1];
+    handles->output = output[0];
+    handles->error = error[0];
+    return std::unique_ptr<ChildProcess>(new ChildProcess(std::move(handles)));
+}
+
+// The job ends everything that holds the pipes, so a read never outlasts a
+// stop.
+std::size_t ChildProcess::read(Stream stream, char *buffer, std::size_t size)
+{
+    const HANDLE pipe = stream == Stream::Output ? m_handles->output : m_handles->error;
+    DWORD got = 0;
+    if (!ReadFile(pipe, buffer, DWORD(std::min<std::size_t>(size, 1u << 30)), &got, nullptr))
+        return 0;
+    return got;
+}
+
+bool ChildProcess::write(std::string_view bytes)
+{
+    return m_handles->input && writeAll(m_handles->input, bytes);
+}
+
+void ChildProcess::closeInput()
+{
+    if (m_handles->input)
+        CloseHandle(m_handles->input);
+    m_handles->input = nullptr;
+}
+
+std::optional<int> ChildProcess::wait()
+{
+    WaitForSingleObject(m_handles->process, INFINITE);
+    DWORD code = 0;
+    const bool known = GetExitCodeProcess(m_handles->process, &code);
+    const std::lock_guard lock(m_handles->mutex);
+    const bool first = !m_handles->collected;
+    m_handles->collected = true;
+    if (!first || !known || m_handles->stopped)
+        return std::nullopt;
+    return int(code);
+}
+
+void ChildProcess::stop()
+{
+    const std::lock_guard lock(m_handles->mutex);
+    if (m_handles->stopped || m_handles->collected)
+        return;
+    m_handles->stopped = true;
+    endJob(m_handles->job, m_handles->process);
 }
 
 namespace {
