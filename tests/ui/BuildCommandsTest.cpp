@@ -5,6 +5,7 @@
 #include "core/StopRequest.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
+#include "editor/MarkNumbers.h"
 #include "support/Fifo.h"
 #include "support/FileBytes.h"
 #include "support/ModalAnswerer.h"
@@ -950,6 +951,10 @@ TEST_F(BuildCommandsTest, Gm2RunTimeErrorsReachThePaneMarkedOnTheUsersLine)
             << lines.join('\n').toStdString();
         EXPECT_TRUE(document->editor()->markText(c.line - 1).contains(c.message))
             << document->editor()->markText(c.line - 1).toStdString();
+        // A run-time error's own mark, not a compile error's.
+        const long markers = document->editor()->SendScintilla(QsciScintillaBase::SCI_MARKERGET, c.line - 1);
+        EXPECT_TRUE(markers & (1L << MarkNumbers::RuntimeErrorMarker));
+        EXPECT_FALSE(markers & (1L << MarkNumbers::BuildErrorMarker));
         document->editor()->placeCaret(1, 1);
         run("Siguienteerror1");
         EXPECT_EQ(document->editor()->caretLine(), c.line);
