@@ -12,6 +12,8 @@ namespace zelkated {
 namespace {
 
 constexpr std::string_view captureFile = "comp.tmp";
+constexpr std::string_view runErrorsFile = "errores.tmp";
+constexpr std::string_view runStatusFile = "estado.tmp";
 
 bool isWindows(PathRules rules)
 {
@@ -146,6 +148,17 @@ std::string batchChildLine(std::string_view line)
     return "\"%COMSPEC%\" /s /c ^\"" + escaped + "^\"";
 }
 
+// The program's standard error goes through tee to the file and on to the
+// console, so the console still shows it where it came; the status is
+// written by the group that runs the program, as a pipeline's own status
+// would be tee's. Descriptor 3 carries the console's standard output past
+// the pipe.
+std::string shellProgramLine(std::string_view childLine, const std::string &errorsPath, const std::string &statusPath)
+{
+    return "{ { " + std::string(childLine) + " 2>&1 >&3 3>&-; echo $? > " + shellQuoted(statusPath) + "; } | tee "
+           + shellQuoted(errorsPath) + " >&2; } 3>&1";
+}
+
 BuildScript emptyScript(std::string_view placePath, PathRules rules)
 {
     BuildScript script;
@@ -202,6 +215,16 @@ std::string capturePath(const std::string &buildFolder, PathRules rules)
     return dirWithSeparator(buildFolder, rules) + std::string(captureFile);
 }
 
+std::string runErrorsPath(const std::string &buildFolder, PathRules rules)
+{
+    return dirWithSeparator(buildFolder, rules) + std::string(runErrorsFile);
+}
+
+std::string runStatusPath(const std::string &buildFolder, PathRules rules)
+{
+    return dirWithSeparator(buildFolder, rules) + std::string(runStatusFile);
+}
+
 BuildScript compileScript(const ScriptInputs &inputs, PathRules rules)
 {
     return toolScript(inputs, rules, false,
@@ -223,24 +246,29 @@ BuildScript runScript(const ScriptInputs &inputs, PathRules rules, bool programB
     // Plain ASCII: the console's code page is not ours to know.
     const std::string notBuilt =
         "No existe el programa " + module + ": compile con F7 y enlace con F8 antes de ejecutarlo.";
+    const std::string errors = runErrorsPath(inputs.buildFolder, rules);
+    const std::string status = runStatusPath(inputs.buildFolder, rules);
+    auto &lines = script.lines;
     if (isWindows(rules)) {
-        script.lines = {
-            "@Echo off",
-            "Break Off",
-            "cd " + batchBare(sourceDir),
-            "cls",
-            programBuilt ? batchChildLine(batchCommandWord(module) + "  " + oneLine(inputs.runParameters))
-                         : "Echo " + batchEchoText(notBuilt),
-            "Echo.",
-            "Echo.",
-            "Echo.",
-            "pause",
-        };
+        lines = {"@Echo off", "Break Off", "cd " + batchBare(sourceDir), "cls"};
+        if (programBuilt) {
+            // The error output is shown once the program has ended; the
+            // status is kept first, as "type" sets its own. The redirection
+            // stands first, or a one-digit status would read as a handle.
+            lines.push_back(batchChildLine(batchCommandWord(module) + "  " + oneLine(inputs.runParameters)) + " 2> "
+                            + batchQuoted(errors));
+            lines.push_back(">" + batchQuoted(status) + " Echo %ERRORLEVEL%");
+            lines.push_back("type " + batchQuoted(errors));
+        } else {
+            lines.push_back("Echo " + batchEchoText(notBuilt));
+        }
+        lines.insert(lines.end(), {"Echo.", "Echo.", "Echo.", "pause"});
     } else {
-        script.lines = {
+        lines = {
             "cd " + shellQuoted(sourceDir),
             "clear",
-            programBuilt ? shellChildLine(shellQuoted("./" + module) + "  " + oneLine(inputs.runParameters))
+            programBuilt ? shellProgramLine(shellChildLine(shellQuoted("./" + module) + "  " + oneLine(inputs.runParameters)),
+                                            errors, status)
                          : "printf '%s\\n' " + shellQuoted(notBuilt),
             "echo; echo; echo",
             "printf '%s' 'Pulse Intro para continuar . . . '; read dummy",

@@ -35,11 +35,17 @@ struct BuildScript {
 // Where the compile and link scripts send the toolchain's messages: a file
 // in the build folder (ScriptInputs::buildFolder).
 std::string capturePath(const std::string &buildFolder, PathRules rules);
+// Where the run script keeps the program's error output and, once it has
+// ended, its exit status (a number and a line break), beside the capture.
+std::string runErrorsPath(const std::string &buildFolder, PathRules rules);
+std::string runStatusPath(const std::string &buildFolder, PathRules rules);
 
 BuildScript compileScript(const ScriptInputs &inputs, PathRules rules);
 BuildScript linkScript(const ScriptInputs &inputs, PathRules rules);
-// When the program does not exist (programBuilt false), the script says so
-// and how to build it where the program would have run, then pauses as usual.
+// The program's error output goes to runErrorsPath as well as to the
+// console, and its exit status to runStatusPath. When the program does not
+// exist (programBuilt false), the script says so and how to build it where
+// the program would have run, then pauses as usual, writing neither file.
 BuildScript runScript(const ScriptInputs &inputs, PathRules rules, bool programBuilt);
 inline BuildScript runScript(const ScriptInputs &inputs, PathRules rules)
 {

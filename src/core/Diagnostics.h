@@ -13,8 +13,9 @@
 namespace zelkated {
 
 // Match: a hit of the find in files, listed and walked like a message but
-// marked nowhere.
-enum class Severity : unsigned char { Error, Warning, Note, Match };
+// marked nowhere. Runtime: an error a program met while it ran, named in
+// its error output.
+enum class Severity : unsigned char { Error, Warning, Note, Match, Runtime };
 
 // A message that names a source position. Its file and text are views: into
 // the message line it was read from, or into the Diagnostics holding it.
@@ -56,9 +57,9 @@ public:
 private:
     struct Record {
         const char *text; // in m_bytes
-        // In m_files, whose names would fill tens of gigabytes before 2^30.
-        std::uint32_t file : 30;
-        std::uint32_t severity : 2;
+        // In m_files, whose names would fill gigabytes before 2^29.
+        std::uint32_t file : 29;
+        std::uint32_t severity : 3;
         int line;
         int column;
         int messageLine;

@@ -35,6 +35,7 @@ int severityIndex(Severity severity)
 {
     switch (severity) {
     case Severity::Error:
+    case Severity::Runtime:
         return 0;
     case Severity::Warning:
         return 1;

@@ -5,6 +5,8 @@
 #include "core/ProgramFolders.h"
 #include "core/LibraryPath.h"
 #include "core/ModuleFiles.h"
+#include "core/RegularFile.h"
+#include "core/RunReport.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
 #include "editor/DocumentText.h"
@@ -22,6 +24,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <memory>
 
 using namespace zelkated;
 
@@ -29,6 +32,10 @@ namespace {
 
 // The pane's last line after a script the user stopped.
 const QString StoppedLine = QStringLiteral("Detenido por el usuario.");
+
+// A program's error output is shown up to this many bytes: enough for any
+// message, and a program that writes on and on there cannot fill memory.
+constexpr std::size_t RunErrorsShown = 1 << 20;
 
 // The column unit of the toolchain's messages: tabs are shown up to the
 // next multiple of eight, as the compiler counts them.
@@ -55,19 +62,29 @@ bool blocksRedirection(const std::string &path)
     return info.isSymLink() || (info.exists() && !info.isFile());
 }
 
+// Whether the file lies in one of gm2's own library folders, by the name
+// given or by the folder's real place.
+bool liesInGm2Library(const QString &path)
+{
+    const QFileInfo file(path);
+    for (const QString &place : {QDir::cleanPath(file.absolutePath()), QFileInfo(file.absolutePath()).canonicalFilePath()}) {
+        if (isGm2LibraryFolder(nativePath(QDir::toNativeSeparators(place)), platform::pathRules()))
+            return true;
+    }
+    return false;
+}
+
 // A library file is opened read-only wherever it is reached from, as the
 // library browser opens it: its folder is one of the library's or one of
 // gm2's own, by the name given or by the folder's real place (a link to the
 // library, say).
 bool liesInLibrary(const QString &path)
 {
+    if (liesInGm2Library(path))
+        return true;
     const QFileInfo file(path);
     const QString folder = QDir::cleanPath(file.absolutePath());
     const QString realFolder = QFileInfo(file.absolutePath()).canonicalFilePath();
-    for (const QString &place : {folder, realFolder}) {
-        if (isGm2LibraryFolder(nativePath(QDir::toNativeSeparators(place)), platform::pathRules()))
-            return true;
-    }
     for (const std::string &entry : libraryFolders(GetLibraryPath(), platform::pathRules())) {
         const QFileInfo library(fromNativePath(entry));
         if (entry.empty())
@@ -164,14 +181,58 @@ void BuildController::compileOrLink(Step step, const QString &path, const std::s
 
 void BuildController::run(const QString &path, const std::string &compilerDir)
 {
+    const PathRules rules = platform::pathRules();
     const ScriptInputs inputs = scriptInputs(path, compilerDir);
-    const QString module = fromNativePath(ModuleName(inputs.sourcePath, platform::pathRules()));
-    // Whether the interpreter started is not shown: a run reports nothing
-    // but a stop.
-    const ScriptOutcome outcome = runScript("Ejecutando " + module + "...",
-                                            [&](const ScriptRunner &runner, const auto &) { return RunModule(inputs, runner); });
+    const QString module = fromNativePath(ModuleName(inputs.sourcePath, rules));
+    // The script creates both files afresh: whatever an earlier run left, or
+    // stands at their names (a link, itself and never what it leads to),
+    // goes first, and only regular files are read back.
+    const std::string files[] = {runErrorsPath(inputs.buildFolder, rules), runStatusPath(inputs.buildFolder, rules)};
+    const auto removeFiles = [&] {
+        for (const std::string &file : files)
+            platform::deleteFile(file);
+    };
+    removeFiles();
+    const auto removeAfter = qScopeGuard(removeFiles);
+    std::optional<int> status;
+    std::string errors;
+    // Whether the interpreter started is not shown: a run reports its
+    // program's failure and a stop, nothing else.
+    const ScriptOutcome outcome =
+        runScript("Ejecutando " + module + "...", [&](const ScriptRunner &runner, const auto &) {
+            const bool started = RunModule(inputs, runner);
+            if (const auto written = started ? readRegularFile(files[1], 64) : std::nullopt)
+                status = exitStatus(*written);
+            if (status.value_or(0) != 0)
+                errors = readRegularFile(files[0], RunErrorsShown).value_or(std::string());
+            return started;
+        });
     if (outcome.stopped)
         m_pane->appendLines(StoppedLine);
+    else if (status.value_or(0) != 0)
+        showRunError(inputs.sourcePath, module, *status, errors);
+}
+
+void BuildController::showRunError(const std::string &sourcePath, const QString &module, int status,
+                                   std::string errors)
+{
+    m_pane->clear();
+    clearDiagnostics();
+    m_buildDir = dirWithSeparator(sourcePath, platform::pathRules());
+    m_pane->appendLines(QString::fromUtf8("Ejecución de ") + module
+                        + QString::fromUtf8(": terminó con error (código ") + QString::number(status) + ").");
+    // The error output is text like a capture: 1252 bytes, ended by a NUL.
+    errors.resize(std::min(errors.size(), errors.find('\0')));
+    auto shown = std::make_shared<const std::string>(std::move(errors));
+    // Messages that point into gm2's own library (its run-time exception
+    // handler's lines) are shown, not marked: the user's line is elsewhere.
+    Diagnostics diagnostics = runtimeDiagnostics(*shown, 1, [this](std::string_view file) {
+        const auto target = targetOf(file);
+        return target && !liesInGm2Library(target->path);
+    });
+    if (!shown->empty())
+        m_pane->appendCapture(shown, PaneText::captureLines(*shown));
+    takeDiagnostics(std::move(diagnostics));
 }
 
 void BuildController::takeDiagnostics(Diagnostics diagnostics)
@@ -179,7 +240,7 @@ void BuildController::takeDiagnostics(Diagnostics diagnostics)
     setDiagnostics(std::move(diagnostics));
     for (std::size_t i = 0; i < m_diagnostics.size(); ++i) {
         const Diagnostic diagnostic = m_diagnostics[i];
-        if (diagnostic.severity == Severity::Error) {
+        if (diagnostic.severity == Severity::Error || diagnostic.severity == Severity::Runtime) {
             m_pane->setFirstVisibleLine(diagnostic.messageLine);
             break;
         }
@@ -216,7 +277,8 @@ void BuildController::setDiagnostics(Diagnostics diagnostics)
 void BuildController::clearDiagnostics()
 {
     for (DocumentTab *document : m_documents->documents())
-        document->editor()->clearMarks(MarkCategory::Build);
+        for (const MarkCategory category : {MarkCategory::Build, MarkCategory::Runtime})
+            document->editor()->clearMarks(category);
     m_diagnostics = {};
     m_targets.clear();
     m_targetOfFile.clear();
@@ -252,7 +314,9 @@ void BuildController::markDocument(DocumentTab *document)
         if (diagnostic.severity == Severity::Match)
             continue;
         const int column = diagnostic.column > 0 ? characterColumn(editor, diagnostic.line, diagnostic.column) - 1 : -1;
-        const int mark = editor->addMark(MarkCategory::Build, diagnostic.severity, diagnostic.line - 1, column,
+        const MarkCategory category =
+            diagnostic.severity == Severity::Runtime ? MarkCategory::Runtime : MarkCategory::Build;
+        const int mark = editor->addMark(category, diagnostic.severity, diagnostic.line - 1, column,
                                          std::string(diagnostic.text));
         if (!m_placed[i].document)
             m_placed[i] = {document, mark};

@@ -54,7 +54,12 @@ public:
     // the capture cannot be read, and ends with a line saying so when the
     // user stopped the script (after what it captured so far).
     void compileOrLink(Step step, const QString &path, const std::string &compilerDir);
-    // Runs the module at path with the run parameters; reports nothing but a stop.
+    // Runs the module at path with the run parameters. A program that ends
+    // with an error (a status other than 0) takes the pane as a compile
+    // does: a line saying so, then its error output, whose positions become
+    // the diagnostics, of the Runtime kind, in place of the last build's. A
+    // normal end leaves the pane and the diagnostics alone; a stop is said
+    // below the pane's lines.
     void run(const QString &path, const std::string &compilerDir);
 
     // The build's diagnostics, in place of the last ones: those of every
@@ -86,8 +91,9 @@ private:
 
     // The one place the build scripts run, waited for with the window painting.
     ScriptOutcome runScript(const QString &doing, const Work &work);
+    void showRunError(const std::string &sourcePath, const QString &module, int status, std::string errors);
     // The capture's diagnostics taken as the build's, the first error's
-    // line brought into view.
+    // (or run-time error's) line brought into view.
     void takeDiagnostics(zelkated::Diagnostics diagnostics);
     void clearDiagnostics();
     std::optional<Target> targetOf(std::string_view file) const;

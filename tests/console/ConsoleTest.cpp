@@ -160,6 +160,31 @@ TEST_F(ConsoleLauncher, ShowsAndSendsWindows1252ThroughAPseudoTerminal)
     EXPECT_EQ(fs::status(groupFile).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// The run script on the launcher's terminal: the program's error output, in
+// 1252, is shown converted with the rest of its output and kept as written,
+// with the exit status, for the editor; the pause still comes.
+TEST_F(ConsoleLauncher, TheRunScriptKeepsTheErrorOutputAndTheStatusWhileTheTerminalShowsThem)
+{
+    const fs::path src = m_root / "src";
+    const fs::path exe = m_root / "exe";
+    fs::create_directories(src);
+    fs::create_directories(exe);
+    const fs::path program = src / "FALLA";
+    writeFileBytes(program.string(), "#!/bin/sh\nprintf 'uno\\n'; printf 'a\\361o malo\\n' >&2; printf 'dos\\n'; exit 3\n");
+    fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
+    const ScriptInputs inputs{(src / "FALLA.mod").string(), "", "", "", (exe / "ZelkatEd").string()};
+    writeFileBytes((src / "temp.sh").string(), runScript(inputs, PathRules::posix()).text());
+
+    LauncherOnATerminal console((m_root / "grupo").string(), "cd '" + src.string() + "' && /bin/sh ./temp.sh");
+    const std::string shown = console.shownUntil("Pulse Intro");
+    for (const char *line : {"uno\r\n", "año malo\r\n", "dos\r\n", "Pulse Intro"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << " in " << shown;
+    console.type("\r");
+    EXPECT_EQ(console.exitCode(), 0);
+    EXPECT_EQ(readFileBytes((exe / "errores.tmp").string()), "a\xf1o malo\n");
+    EXPECT_EQ(readFileBytes((exe / "estado.tmp").string()), "3\n");
+}
+
 // A terminal closed while the program runs hangs up the launcher, which
 // ends the program's session though everything in it ignores the hang-up.
 TEST_F(ConsoleLauncher, ClosingTheTerminalEndsTheProgramsSession)

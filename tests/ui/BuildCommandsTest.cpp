@@ -5,6 +5,8 @@
 #include "core/StopRequest.h"
 #include "core/platform/Platform.h"
 #include "editor/DocumentEditor.h"
+#include "editor/MarkNumbers.h"
+#include "support/Fifo.h"
 #include "support/FileBytes.h"
 #include "support/ModalAnswerer.h"
 #include "support/NeverEnding.h"
@@ -874,6 +876,120 @@ TEST_F(BuildCommandsTest, Gm2RoundTripFromErrorToProgram)
     answerer.pressButton(QMessageBox::Yes);
     run("tbRun");
     EXPECT_EQ(readFileBytes(source("salida.txt").toStdString()), "Adios\n") << paneLines().join('\n').toStdString();
+}
+
+// What stands at the run's files beforehand (a link, a FIFO) is taken away,
+// never written through nor waited on. Any program's error output is shown
+// as it wrote it, in 1252, with the status the script found.
+TEST_F(BuildCommandsTest, ARunThatFailsShowsItsStatusAndErrorsWhateverStoodAtTheirFiles)
+{
+    DocumentTab *document = open("Hola.mod", "MODULE Hola;\n  x;\nEND Hola.\n");
+    writeExecutable(source("Hola"), "#!/bin/sh\necho salida\nprintf 'Hola.mod:2:3:mal \\361\\n' >&2\nexit 2\n");
+    const QString victim = root.filePath("victima");
+    writeFileBytes(victim.toStdString(), "intacta");
+    const QString errors = besideExecutable("errores.tmp");
+    const QString status = besideExecutable("estado.tmp");
+    QFile::remove(errors);
+    QFile::remove(status);
+    ASSERT_TRUE(QFile::link(victim, errors));
+    makeFifo(status.toStdString());
+    setPane("anterior");
+
+    run("tbRun");
+    EXPECT_EQ(paneLines(), (QStringList{QString::fromUtf8("Ejecución de Hola: terminó con error (código 2)."),
+                                        QString::fromUtf8("Hola.mod:2:3:mal ñ")}));
+    EXPECT_EQ(document->editor()->markText(1), QString::fromUtf8("mal ñ"));
+    EXPECT_EQ(readFileBytes(victim.toStdString()), "intacta");
+    for (const QString &file : {errors, status})
+        EXPECT_FALSE(QFileInfo::exists(file) || QFileInfo(file).isSymLink()) << file.toStdString();
+}
+
+// A program stopped by gm2's run-time checks, in either dialect: F9 shows
+// its end and its error output in the pane, the user's line marked and
+// reached with F6. A normal end leaves the pane as it was.
+TEST_F(BuildCommandsTest, Gm2RunTimeErrorsReachThePaneMarkedOnTheUsersLine)
+{
+    if (!useGm2())
+        GTEST_SKIP() << "gm2 is not installed";
+
+    struct Case {
+        const char *module;
+        std::string source;
+        int line, column;
+        const char *message;
+    };
+    const std::string pimDivision = "MODULE %;\nFROM InOut IMPORT WriteInt, WriteLn;\nVAR d, r: INTEGER;\nBEGIN\n"
+                                    "  d := 0;\n  r := 10 DIV d;\n  WriteInt(r, 0); WriteLn\nEND %.\n";
+    const std::string pimIndex = "MODULE %;\nVAR v: ARRAY [0..4] OF INTEGER; i: INTEGER;\nBEGIN\n  i := 7;\n"
+                                 "  v[i] := 1\nEND %.\n";
+    const std::string isoDivision = "MODULE %;\nFROM STextIO IMPORT WriteLn;\nFROM SWholeIO IMPORT WriteInt;\n"
+                                    "VAR d, r: INTEGER;\nBEGIN\n  d := 0;\n  r := 10 DIV d;\n  WriteInt(r, 0); WriteLn\nEND %.\n";
+    const std::string isoIndex = "MODULE %;\nFROM STextIO IMPORT WriteString, WriteLn;\n"
+                                 "VAR v: ARRAY [0..4] OF INTEGER; i: INTEGER;\nBEGIN\n  WriteString(\"antes\"); WriteLn;\n"
+                                 "  i := 7;\n  v[i] := 1\nEND %.\n";
+    const Case cases[] = {
+        {"Div", pimDivision, 6, 8, "the divisor is zero"},
+        {"Fuera", pimIndex, 5, 6, "the index will be out of bounds"},
+        {"DivIso", isoDivision, 7, 8, "the divisor is zero"},
+        {"FueraIso", isoIndex, 7, 6, "the index will be out of bounds"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.module);
+        QString text = QString::fromStdString(c.source);
+        DocumentTab *document = open(QString(c.module) + ".mod", text.replace("%", c.module).toStdString());
+        run("tbCompile");
+        run("tbLink");
+        ASSERT_TRUE(QFileInfo(source(c.module)).isExecutable()) << paneLines().join('\n').toStdString();
+        setPane("anterior");
+        run("tbRun");
+
+        const QStringList lines = paneLines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines[0], QString::fromUtf8("Ejecución de %1: terminó con error (código 134).").arg(c.module));
+        const QString position = QString("%1.mod:%2:%3:").arg(c.module).arg(c.line).arg(c.column);
+        EXPECT_TRUE(lines.filter(QRegularExpression("^" + QRegularExpression::escape(position) + ".*" + c.message)).size() == 1)
+            << lines.join('\n').toStdString();
+        EXPECT_TRUE(document->editor()->markText(c.line - 1).contains(c.message))
+            << document->editor()->markText(c.line - 1).toStdString();
+        // A run-time error's own mark, not a compile error's.
+        const long markers = document->editor()->SendScintilla(QsciScintillaBase::SCI_MARKERGET, c.line - 1);
+        EXPECT_TRUE(markers & (1L << MarkNumbers::RuntimeErrorMarker));
+        EXPECT_FALSE(markers & (1L << MarkNumbers::BuildErrorMarker));
+        document->editor()->placeCaret(1, 1);
+        run("Siguienteerror1");
+        EXPECT_EQ(document->editor()->caretLine(), c.line);
+        EXPECT_EQ(document->editor()->caretColumn(), c.column);
+        for (const char *file : {"errores.tmp", "estado.tmp"})
+            EXPECT_FALSE(QFileInfo::exists(besideExecutable(file))) << file;
+        delete document;
+    }
+
+    // Without the checks, a division by zero stops in gm2's own library:
+    // its lines are shown, and nothing is marked.
+    const SavedVariables savedFlags{"M2FLAGS"};
+    zelkated::platform::setEnvironmentVariable("M2FLAGS", "-g");
+    QString text = QString::fromStdString(pimDivision);
+    DocumentTab *unchecked = open("Sin.mod", text.replace("%", "Sin").toStdString());
+    run("tbCompile");
+    run("tbLink");
+    run("tbRun");
+    const QStringList lines = paneLines();
+    ASSERT_GE(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], QString::fromUtf8("Ejecución de Sin: terminó con error (código 134)."));
+    EXPECT_TRUE(lines[1].startsWith("RTExceptions.mod:")) << lines[1].toStdString();
+    EXPECT_TRUE(window->builds()->diagnostics().empty());
+    EXPECT_EQ(unchecked->editor()->markText(5), "");
+
+    // A program that ends normally leaves the pane as it was.
+    unchecked->editor()->setText("MODULE Sin;\nFROM InOut IMPORT WriteString, WriteLn;\nBEGIN\n"
+                                 "  WriteString(\"Hola\"); WriteLn\nEND Sin.\n");
+    unchecked->editor()->setModified(true);
+    answerer.pressButton(QMessageBox::Yes);
+    run("tbCompile");
+    run("tbLink");
+    setPane("anterior");
+    run("tbRun");
+    EXPECT_EQ(paneLines(), QStringList{"anterior"});
 }
 
 // A program older than one of its sources (here a module it imports): F9
