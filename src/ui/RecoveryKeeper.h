@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <deque>
@@ -96,6 +97,8 @@ private:
     // goes back into its tab.
     std::deque<unsigned long long> m_pending;
     QTimer *m_restoreTimer = nullptr;
+    // Where the questions about large copies open.
+    QPointer<QWidget> m_parent;
     QHash<QString, DocumentTab *> m_openBefore;
     bool m_saidRefused = false;
     bool m_saidUnwritten = false;
