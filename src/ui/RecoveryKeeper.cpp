@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -241,31 +242,40 @@ void RecoveryKeeper::offerLeftovers(QWidget *parent)
         if (!document->isUntitled() && !canonical.isEmpty())
             m_openBefore.insert(canonical, document);
     }
-    restoreNext();
+    // The window repaints without the question before the first document.
+    m_restoreTimer->start(0);
 }
 
-// One document a turn: the window repaints and takes input between them,
-// however many there are.
+// Documents a turn of the event loop, as many as open within kRestoreTurnMs:
+// the window repaints and takes input between turns however many there are,
+// and lays out and paints its tabs once a turn, not once a document.
 void RecoveryKeeper::restoreNext()
 {
-    if (m_pending.empty())
-        return;
+    QElapsedTimer turn;
+    turn.start();
+    const DocumentSet::Batch batch(m_documents);
+    while (!m_pending.empty() && turn.elapsed() < kRestoreTurnMs)
+        restoreFirstPending();
+    if (!m_pending.empty())
+        m_restoreTimer->start(0);
+    else
+        m_openBefore.clear();
+}
+
+void RecoveryKeeper::restoreFirstPending()
+{
     const unsigned long long number = m_pending.front();
     m_pending.pop_front();
     const RecoveryFolder &folder = m_writer.folder();
     const std::string file = folder.filePath(m_writer.nameOf(number));
     // A large copy the user declines stays on disk, a leftover for the next
     // start: this process never wrote it, so its end does not remove it.
-    if (LargeFileGate::mayOpen(m_parent, copyName(file), sizeOf(file), kKeptUnopened)) {
-        if (auto copy = folder.read(m_writer.nameOf(number)))
-            restore(std::move(*copy), number);
-        else
-            std::fprintf(stderr, "ZelkatEd: copia de recuperación ilegible, se conserva sin abrir: %s\n", file.c_str());
-    }
-    if (!m_pending.empty())
-        m_restoreTimer->start(0);
+    if (!LargeFileGate::mayOpen(m_parent, copyName(file), sizeOf(file), kKeptUnopened))
+        return;
+    if (auto copy = folder.read(m_writer.nameOf(number)))
+        restore(std::move(*copy), number);
     else
-        m_openBefore.clear();
+        std::fprintf(stderr, "ZelkatEd: copia de recuperación ilegible, se conserva sin abrir: %s\n", file.c_str());
 }
 
 void RecoveryKeeper::restore(RecoveryCopy copy, unsigned long long number)

@@ -31,6 +31,8 @@ public:
     static constexpr std::int64_t kOldSeconds = 30 * 24 * 3600;
     // The most copies a question names one by one.
     static constexpr int kListed = 12;
+    // How long restoring may hold the window between two repaints.
+    static constexpr int kRestoreTurnMs = 50;
 
     RecoveryKeeper(DocumentSet *documents, zelkated::RecoveryFolder folder, QObject *parent = nullptr);
     // Finishes the writes begun; removes nothing (see endSession()).
@@ -38,7 +40,7 @@ public:
 
     // The copies that ended processes left: each readable one is taken over
     // by this process and they are offered in one question, each with its
-    // time; Yes opens each as the modified document it was, one at a time
+    // time; Yes opens each as the modified document it was, a few at a time
     // while the window goes on, No removes them, closing the question leaves
     // them for the next start. Copies older than a month are offered for
     // deletion in a second question instead. A damaged copy is reported on
@@ -83,6 +85,7 @@ private:
     Answer ask(QWidget *parent, const QString &objectName, const QString &opening, const std::vector<Leftover> &copies,
                const QString &closing);
     void restoreNext();
+    void restoreFirstPending();
     void restore(zelkated::RecoveryCopy copy, unsigned long long number);
 
     DocumentSet *m_documents;

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QAbstractButton>
 #include <QProcess>
+#include <QTabWidget>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -344,7 +345,9 @@ TEST_F(RecoveryKeeperTest, TenThousandLeftoversAskOneScreenfulAndOpenWithoutFree
     EXPECT_TRUE(folderIsEmpty());
 }
 
-TEST_F(RecoveryKeeperTest, RestoringOpensOneDocumentATurn)
+// Restoring begins once the question is gone, from the event loop, and
+// leaves the pages painting again when it ends.
+TEST_F(RecoveryKeeperTest, RestoringOpensTheDocumentsFromTheEventLoop)
 {
     const std::int64_t now = QDateTime::currentSecsSinceEpoch();
     leaveCopies(30, [&](int k) { return RecoveryCopy{"(* " + std::to_string(k) + " *)\n", "", "", "\n", now}; });
@@ -353,13 +356,14 @@ TEST_F(RecoveryKeeperTest, RestoringOpensOneDocumentATurn)
     answerer.pressButton(QMessageBox::Yes);
     session.keeper.offerLeftovers(&session.window);
     ASSERT_TRUE(answerer.done());
-    EXPECT_LT(session.window.documents()->documents().size(), 30);
+    EXPECT_TRUE(session.window.documents()->documents().empty());
     EXPECT_TRUE(session.keeper.isRestoring());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session.keeper.isRestoring(); }, kWaitMs));
     const QList<DocumentTab *> documents = session.window.documents()->documents();
     ASSERT_EQ(documents.size(), 30);
     EXPECT_EQ(documents[29]->editor()->documentBytes(), "(* 30 *)\n");
     EXPECT_TRUE(documents[29]->editor()->isModified());
+    EXPECT_TRUE(session.window.PageControl->updatesEnabled());
 }
 
 // Copies older than a month are offered for deletion; the recent one for
