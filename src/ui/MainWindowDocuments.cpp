@@ -7,6 +7,7 @@
 #include "editor/QtBytes.h"
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
+#include "ui/OpenModules.h"
 #include "ui/StatusBar.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ QString templatePath()
 // have. Empty without a heading.
 QString fileNameFromHeading(const DocumentEditor *editor)
 {
-    const Modula2Module module = readModula2Module(editor->documentBytes());
+    const Modula2Module module = OpenModules::read(editor);
     if (module.kind == Modula2Module::Kind::Unknown || module.name.empty())
         return {};
     const char *extension = module.kind == Modula2Module::Kind::Definition ? ".def" : ".mod";
