@@ -1,5 +1,5 @@
 // F4, F12 and Ctrl+Space in a module importing 20 library modules: each command's time, cold (nothing read or open yet) and warm.
-// Usage: module_commands_bench [library] [imports]; imports beyond the 20 name modules that are nowhere, each looked for in every folder.
+// Usage: module_commands_bench [library] [imports] [body MB]; imports beyond the 20 name modules that are nowhere, each looked for in every folder; the body grows to the megabytes given with statements.
 #include "BenchTiming.h"
 #include "core/LibraryPath.h"
 #include "core/Modula2Module.h"
@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 // A program that imports missing modules, then one exported name from each
 // of the first kImports definition modules of the library, with an empty
 // line to complete on.
-std::string programImporting(const std::filesystem::path &library, int missing)
+std::string programImporting(const std::filesystem::path &library, int missing, std::size_t bodyBytes)
 {
     std::vector<std::filesystem::path> files;
     for (const auto &entry : std::filesystem::directory_iterator(library))
@@ -54,7 +54,11 @@ std::string programImporting(const std::filesystem::path &library, int missing)
         if (++imported == kImports)
             break;
     }
-    return program + "BEGIN\n\nEND Banco.\n";
+    program += "BEGIN\n\n";
+    const std::string statement = "  IF TRUE THEN WriteLn END;\n";
+    for (std::size_t written = 0; written < bodyBytes; written += statement.size())
+        program += statement;
+    return program + "END Banco.\n";
 }
 
 void writeFile(const QString &path, const std::string &text)
@@ -101,7 +105,8 @@ int main(int argc, char **argv)
     // The empty line of the program's body, and the line of its last import (from 1).
     const int kLastImportLine = missing + kImports + 1;
     const int kBodyLine = kLastImportLine + 2;
-    writeFile(source, programImporting(library, missing));
+    const std::size_t bodyBytes = std::size_t(argc > 3 ? std::atoi(argv[3]) : 0) << 20;
+    writeFile(source, programImporting(library, missing, bodyBytes));
     writeFile(folder.path() + "/Banco.def", "DEFINITION MODULE Banco;\nPROCEDURE Abrir;\nEND Banco.\n");
     zelkated::SetLibraryPath(library.string());
 
@@ -154,8 +159,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "F4 or F12 opened too much or too little\n");
         editor->setModified(false);
     }
-    std::printf("%d imported library modules from %s and %d missing ones, %d rounds (cold: a new window; warm: %d more each):\n",
-                kImports, library.string().c_str(), missing, kRounds, kWarmPerRound);
+    std::printf("%d imported library modules from %s and %d missing ones, a body of %zu MB, %d rounds (cold: a new window; warm: %d more each):\n",
+                kImports, library.string().c_str(), missing, bodyBytes >> 20, kRounds, kWarmPerRound);
     for (const Figures *figures : {&completion, &f12, &f4})
         print(*figures);
     return 0;

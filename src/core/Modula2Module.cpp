@@ -26,13 +26,20 @@ void appendTidied(std::string &text, std::string_view token)
 class Reader
 {
 public:
-    explicit Reader(std::string_view source) : m_scanner(source) { advance(); }
+    explicit Reader(std::string_view source) : m_source(source), m_scanner(source) { advance(); }
 
     Modula2Module read()
     {
         readHeader();
         readDeclarations();
         return std::move(m_module);
+    }
+
+    // After read(): the declarations ended at a word followed by more of the
+    // source, so that more of it would have read the same.
+    bool endedInside() const
+    {
+        return !atEnd() && m_token.text.data() + m_token.text.size() < m_source.data() + m_source.size();
     }
 
 private:
@@ -291,6 +298,7 @@ private:
         }
     }
 
+    std::string_view m_source;
     Modula2Scanner m_scanner;
     Modula2Token m_token;
     Modula2Module m_module;
@@ -327,6 +335,23 @@ const Modula2Import *Modula2Module::importBringing(std::string_view name) const
 Modula2Module readModula2Module(std::string_view source)
 {
     return Reader(source).read();
+}
+
+std::optional<Modula2Module> readModula2Module(const SourceStartReader &source)
+{
+    for (std::size_t n = std::min(std::size_t(64) << 10, ModuleReadLimit);; n = std::min(n * 4, ModuleReadLimit)) {
+        auto start = source(n);
+        if (!start)
+            return std::nullopt;
+        if (start->bytes.size() > ModuleReadLimit) {
+            start->bytes.resize(ModuleReadLimit);
+            start->whole = false;
+        }
+        Reader reader(start->bytes);
+        Modula2Module module = reader.read();
+        if (start->whole || n == ModuleReadLimit || reader.endedInside())
+            return module;
+    }
 }
 
 } // namespace zelkated

@@ -1,6 +1,9 @@
 // What a Modula-2 module says at its top level: kind, name, imports, declarations; read without parsing statements.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,5 +61,25 @@ struct Modula2Module {
 // (a half-typed declaration, say) is skipped up to the next ";" or the next
 // CONST, TYPE, VAR, PROCEDURE or BEGIN.
 Modula2Module readModula2Module(std::string_view source);
+
+// The start of a source: at least its first n bytes when it has so many
+// (more does no harm), and whether they are all of it.
+struct SourceStart {
+    std::string bytes;
+    bool whole = false;
+};
+// Gives the start of a source for n; nullopt when it cannot be read.
+using SourceStartReader = std::function<std::optional<SourceStart>(std::size_t n)>;
+
+// The most of a source read for its heading and declarations: a file of
+// any size may stand under a module's name.
+inline constexpr std::size_t ModuleReadLimit = 8u << 20;
+
+// The same reading from no more of a source than its heading and
+// declarations need: a start of 64 KB, then four times as much each time,
+// until the declarations end (at the module's BEGIN or END) inside it, it
+// is the whole source, or it reaches ModuleReadLimit. nullopt when the
+// source cannot be read.
+std::optional<Modula2Module> readModula2Module(const SourceStartReader &source);
 
 } // namespace zelkated

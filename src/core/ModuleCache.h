@@ -13,14 +13,9 @@ namespace zelkated {
 class ModuleCache
 {
 public:
-    // The most of a file read: a definition module is its heading and
-    // declarations, a few kilobytes even in a large library, while a file
-    // of any size may stand under a module's name.
-    static constexpr std::size_t ReadLimit = 8u << 20;
-
     // The module read from the file at path; read again when the file's size
-    // or time of change differs from the last reading; only its first
-    // ReadLimit bytes are read. Null when the file cannot be read. The module stays valid while the caller holds it.
+    // or time of change differs from the last reading; only as much
+    // of it is read as its heading and declarations need. Null when the file cannot be read. The module stays valid while the caller holds it.
     std::shared_ptr<const Modula2Module> module(const std::string &path);
 
 private:

@@ -40,7 +40,8 @@ public:
         return true;
     }
 
-    std::optional<std::string> field(std::string_view name)
+    // A field's name and length, the reader left at its value.
+    std::optional<std::size_t> length(std::string_view name)
     {
         if (!literal(name) || !literal(" "))
             return std::nullopt;
@@ -49,10 +50,18 @@ public:
         if (error != std::errc() || end == m_rest.data())
             return std::nullopt;
         m_rest.remove_prefix(std::size_t(end - m_rest.data()));
-        if (!literal("\n") || m_rest.size() < length)
+        if (!literal("\n"))
             return std::nullopt;
-        std::string value(m_rest.substr(0, length));
-        m_rest.remove_prefix(length);
+        return length;
+    }
+
+    std::optional<std::string> field(std::string_view name)
+    {
+        const auto length = this->length(name);
+        if (!length || m_rest.size() < *length)
+            return std::nullopt;
+        std::string value(m_rest.substr(0, *length));
+        m_rest.remove_prefix(*length);
         if (!literal("\n"))
             return std::nullopt;
         return value;
@@ -91,9 +100,11 @@ std::string encodeRecoveryCopy(const RecoveryCopy &copy)
     return head + copy.bytes + recoveryCopyTail(head, copy.bytes);
 }
 
-std::optional<RecoveryCopy> decodeRecoveryCopy(std::string_view file)
+namespace {
+
+// The fields before the text, the reader left at the text's length.
+std::optional<RecoveryCopy> readHead(FieldReader &reader)
 {
-    FieldReader reader(file);
     if (!reader.literal(kHeader))
         return std::nullopt;
     RecoveryCopy copy;
@@ -101,20 +112,38 @@ std::optional<RecoveryCopy> decodeRecoveryCopy(std::string_view file)
     auto caption = reader.field("caption");
     auto lineBreak = reader.field("break");
     auto time = reader.field("time");
-    auto bytes = reader.field("text");
-    if (!path || !caption || !lineBreak || !time || !bytes || (*lineBreak != "\r\n" && *lineBreak != "\n"))
+    if (!path || !caption || !lineBreak || !time || (*lineBreak != "\r\n" && *lineBreak != "\n"))
         return std::nullopt;
     const auto [timeEnd, timeError] = std::from_chars(time->data(), time->data() + time->size(), copy.time);
     if (timeError != std::errc() || timeEnd != time->data() + time->size())
         return std::nullopt;
-    const std::string_view checked = file.substr(0, file.size() - reader.remaining());
-    if (!reader.literal("crc32 " + hex32(crc32(checked)) + "\n") || reader.remaining() != 0)
-        return std::nullopt;
     copy.path = std::move(*path);
     copy.caption = std::move(*caption);
     copy.lineBreak = std::move(*lineBreak);
-    copy.bytes = std::move(*bytes);
     return copy;
+}
+
+} // namespace
+
+std::optional<RecoveryCopy> decodeRecoveryCopy(std::string_view file)
+{
+    FieldReader reader(file);
+    auto copy = readHead(reader);
+    auto bytes = copy ? reader.field("text") : std::nullopt;
+    if (!bytes)
+        return std::nullopt;
+    const std::string_view checked = file.substr(0, file.size() - reader.remaining());
+    if (!reader.literal("crc32 " + hex32(crc32(checked)) + "\n") || reader.remaining() != 0)
+        return std::nullopt;
+    copy->bytes = std::move(*bytes);
+    return copy;
+}
+
+std::optional<RecoveryCopy> decodeRecoveryCopyHead(std::string_view start)
+{
+    FieldReader reader(start);
+    auto copy = readHead(reader);
+    return copy && reader.length("text") ? copy : std::nullopt;
 }
 
 } // namespace zelkated

@@ -34,6 +34,11 @@ std::string recoveryCopyTail(std::string_view head, std::string_view bytes);
 // another format.
 std::optional<RecoveryCopy> decodeRecoveryCopy(std::string_view file);
 
+// The fields before the text from the start of a file, bytes left empty:
+// what a copy is, without reading (or checking) its text. nullopt when they
+// are not all there or are malformed.
+std::optional<RecoveryCopy> decodeRecoveryCopyHead(std::string_view start);
+
 // Whether a copy's path may name the file its text goes back to: an
 // absolute path in the rules' normal form (no empty, "." or ".." step, no
 // separator at the end, only the rules' own separator) without control

@@ -215,6 +215,12 @@ std::optional<RecoveryCopy> RecoveryFolder::read(const RecoveryName &name) const
     return file ? decodeRecoveryCopy(*file) : std::nullopt;
 }
 
+std::optional<RecoveryCopy> RecoveryFolder::readHead(const RecoveryName &name) const
+{
+    const auto start = readRegularFile(filePath(name), HeadLimit);
+    return start ? decodeRecoveryCopyHead(*start) : std::nullopt;
+}
+
 bool RecoveryFolder::claim(const RecoveryName &from, const RecoveryName &to) const
 {
     return !m_path.empty() && platform::replaceFile(filePath(from), filePath(to));

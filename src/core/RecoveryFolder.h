@@ -81,6 +81,12 @@ public:
 
     // The bytes of a copy; nullopt when it cannot be read or is damaged.
     std::optional<RecoveryCopy> read(const RecoveryName &name) const;
+    // The same without its text (bytes empty) and unchecked, from no more
+    // than HeadLimit bytes of the file: what a copy too large to read
+    // before the user agrees is.
+    std::optional<RecoveryCopy> readHead(const RecoveryName &name) const;
+    // Room for a head with the longest path and caption a system allows.
+    static constexpr std::size_t HeadLimit = 256u << 10;
 
     // Whether the folder is there but is no folder of this user's alone:
     // another user's, or one others may enter that cannot be narrowed. Its

@@ -18,6 +18,9 @@
 #include <vector>
 
 class QKeyEvent;
+namespace zelkated {
+struct SourceStart;
+}
 class QPainter;
 
 // The editor holds UTF-8 in memory and speaks Windows-1252 at its edges
@@ -77,6 +80,9 @@ public:
     // the undo history, put the caret at 1,1 and leave the modified flag alone.
     void setDocumentBytes(std::string_view fileBytes);
     std::string documentBytes() const;
+    // The start of documentBytes() for a reader that needs about n bytes of
+    // it: only that much of the text is copied and converted.
+    zelkated::SourceStart documentStart(std::size_t n) const;
     // The text as the editor holds it, copied at the cost of one copy of its
     // bytes; fileBytesFromEditor() makes the file's bytes of it on any thread.
     zelkated::EditorText editorText() const;

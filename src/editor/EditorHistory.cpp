@@ -1,6 +1,7 @@
 // The document editor's undo history of limited length, its modified flag, and loading whole texts.
 #include "editor/DocumentEditor.h"
 
+#include "core/Modula2Module.h"
 #include "editor/QtBytes.h"
 
 #include <algorithm>
@@ -119,6 +120,22 @@ std::string_view DocumentEditor::utf8Text() const
 std::string DocumentEditor::documentBytes() const
 {
     return zelkated::fileBytesFromEditor(utf8Text(), m_lineBreak, m_noLines);
+}
+
+zelkated::SourceStart DocumentEditor::documentStart(std::size_t n) const
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    // Cut after a whole character (a CR LF pair is one).
+    const long end = long(n) >= length || n == 0 ? std::min(length, long(n)) : SendScintilla(SCI_POSITIONAFTER, long(n) - 1);
+    std::string utf8(std::size_t(end), '\0');
+    SendScintilla(SCI_GETTEXTRANGE, 0L, end, utf8.data());
+    const bool whole = end >= length;
+    std::string bytes = zelkated::fileBytesFromEditor(utf8, m_lineBreak, whole ? m_noLines : end == 0);
+    // The break written after the last line ends the file, not a cut: a
+    // word cut short must not read as a whole one.
+    if (!whole && end > 0)
+        bytes.resize(bytes.size() - zelkated::lineBreakBytes(m_lineBreak).size());
+    return {std::move(bytes), whole};
 }
 
 zelkated::EditorText DocumentEditor::editorText() const

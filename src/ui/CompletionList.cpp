@@ -3,6 +3,7 @@
 
 #include "editor/DocumentEditor.h"
 #include "editor/QtBytes.h"
+#include "ui/OpenModules.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -171,7 +172,7 @@ void CompletionList::choose()
     // A name its module's FROM list lacks joins the list, so that it compiles.
     std::optional<DocumentEditor::Insertion> import;
     if (!importFrom.empty())
-        if (const auto end = endOfFromList(readModula2Module(editor->documentBytes()), importFrom))
+        if (const auto end = endOfFromList(OpenModules::read(editor), importFrom))
             import = DocumentEditor::Insertion{end->line, end->column, ", " + name};
     editor->replaceBeforeCaret(editor->caretColumn() - m_start, name, import);
     editor->setFocus();

@@ -172,3 +172,15 @@ void DocumentSet::close(DocumentTab *document)
     if (next >= 0)
         m_pages->setCurrentIndex(next);
 }
+
+DocumentSet::Batch::Batch(DocumentSet *documents)
+    : m_pages(documents->m_pages)
+    , m_wasUpdating(m_pages->updatesEnabled())
+{
+    m_pages->setUpdatesEnabled(false);
+}
+
+DocumentSet::Batch::~Batch()
+{
+    m_pages->setUpdatesEnabled(m_wasUpdating);
+}

@@ -74,6 +74,22 @@ public:
     // becomes active (after the first, the last).
     void close(DocumentTab *document);
 
+    // While one lives, the pages are neither repainted nor have their
+    // updates switched off and on again per page added or shown, which
+    // walks every page: many documents open at the cost of one.
+    class Batch
+    {
+    public:
+        explicit Batch(DocumentSet *documents);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        QTabWidget *m_pages;
+        bool m_wasUpdating;
+    };
+
 signals:
     // A document came into the set, its text loaded (new ones too).
     void opened(DocumentTab *document);

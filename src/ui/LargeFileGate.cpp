@@ -23,13 +23,18 @@ namespace LargeFileGate {
 bool mayOpen(QWidget *parent, const std::string &systemPath)
 {
     const auto stamp = zelkated::platform::fileStamp(systemPath);
-    if (!stamp || stamp->size <= AskAbove)
+    return !stamp || mayOpen(parent, QDir::toNativeSeparators(fromNativePath(systemPath)), stamp->size);
+}
+
+bool mayOpen(QWidget *parent, const QString &name, long long size, const QString &note)
+{
+    if (size <= AskAbove)
         return true;
-    const QString name = QDir::toNativeSeparators(fromNativePath(systemPath));
-    if (stamp->size > RefuseAbove) {
+    if (size > RefuseAbove) {
         QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
                         QStringLiteral("No se puede abrir %1: ocupa %2, más de lo que el editor puede contener (%3).")
-                            .arg(name, sizeText(stamp->size), sizeText(RefuseAbove)),
+                                .arg(name, sizeText(size), sizeText(RefuseAbove))
+                            + (note.isEmpty() ? QString() : "\n" + note),
                         QMessageBox::Ok, parent);
         box.setObjectName("LargeFileRefused");
         box.setTextFormat(Qt::PlainText);
@@ -38,7 +43,7 @@ bool mayOpen(QWidget *parent, const std::string &systemPath)
     }
     QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
                     QStringLiteral("%1 ocupa %2. Abrirlo puede tardar y ocupar mucha memoria.\n¿Abrirlo?")
-                        .arg(name, sizeText(stamp->size)),
+                        .arg(name, sizeText(size)),
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setObjectName("LargeFileQuestion");
     box.setTextFormat(Qt::PlainText);

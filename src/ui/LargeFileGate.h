@@ -1,6 +1,8 @@
 // Files too large for the editor refused, and large ones opened only when the user agrees, before a byte is read.
 #pragma once
 
+#include <QString>
+
 #include <string>
 
 class QWidget;
@@ -20,5 +22,9 @@ inline constexpr long long RefuseAbove = 512LL << 20;
 // fails as it would), or it is no larger than RefuseAbove and the user says
 // Yes. A file above RefuseAbove is refused with a box naming it and its size.
 bool mayOpen(QWidget *parent, const std::string &systemPath);
+
+// The same for a file of the given size shown as shownName; note, when
+// given, follows the refusal on a line of its own.
+bool mayOpen(QWidget *parent, const QString &shownName, long long size, const QString &note = {});
 
 } // namespace LargeFileGate

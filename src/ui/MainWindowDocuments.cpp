@@ -5,10 +5,11 @@
 #include "core/Modula2Module.h"
 #include "editor/DocumentEditor.h"
 #include "editor/QtBytes.h"
-#include "ui/DocumentSet.h"
 #include "ui/DebugController.h"
+#include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
 #include "ui/NavigationHistory.h"
+#include "ui/OpenModules.h"
 #include "ui/StatusBar.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ QString templatePath()
 // have. Empty without a heading.
 QString fileNameFromHeading(const DocumentEditor *editor)
 {
-    const Modula2Module module = readModula2Module(editor->documentBytes());
+    const Modula2Module module = OpenModules::read(editor);
     if (module.kind == Modula2Module::Kind::Unknown || module.name.empty())
         return {};
     const char *extension = module.kind == Modula2Module::Kind::Definition ? ".def" : ".mod";

@@ -74,7 +74,7 @@ QString ModuleNavigator::missingImplementation() const
 void ModuleNavigator::createImplementation(const QString &path)
 {
     DocumentTab *from = m_documents->active();
-    const Modula2Module definition = readModula2Module(from->editor()->documentBytes());
+    const Modula2Module definition = OpenModules::read(from->editor());
     DocumentTab *to = m_documents->create();
     m_documents->rename(to, path);
     to->editor()->setDocumentBytes(implementationSkeleton(definition));
@@ -89,7 +89,7 @@ bool ModuleNavigator::goToDeclaration()
     if (!from)
         return false;
     DocumentEditor *editor = from->editor();
-    const Modula2Module source = readModula2Module(editor->documentBytes());
+    const Modula2Module source = OpenModules::read(editor);
     const int line = editor->caretLine() - 1;
     const QualifiedName at = qualifiedNameAt(editor->lineText(line), editor->caretColumn() - 1);
     const DeclarationTarget target = declarationTarget(source, at);

@@ -32,7 +32,7 @@ std::shared_ptr<const Modula2Module> OpenModules::of(DocumentTab *document)
 {
     Reading &reading = m_readings[document];
     if (!reading.module || (reading.stale && !m_typing.isActive())) {
-        reading.module = std::make_shared<const Modula2Module>(readModula2Module(document->editor()->documentBytes()));
+        reading.module = std::make_shared<const Modula2Module>(read(document->editor()));
         reading.stale = false;
     }
     return reading.module;
@@ -59,4 +59,10 @@ std::string OpenModules::sourcePathOf(const DocumentTab *document)
     if (!document->isUntitled())
         return document->systemPath();
     return nativePath(QDir::current().filePath("sin_titulo.mod"));
+}
+
+Modula2Module OpenModules::read(const DocumentEditor *editor)
+{
+    // The editor's text is always there to read.
+    return *readModula2Module([editor](std::size_t n) { return std::optional(editor->documentStart(n)); });
 }

@@ -13,6 +13,7 @@ namespace zelkated {
 class DefinitionModules;
 struct Modula2Module;
 }
+class DocumentEditor;
 class DocumentSet;
 class DocumentTab;
 
@@ -38,6 +39,9 @@ public:
     // Where a document's module looks for the modules it imports: its file,
     // or for an untitled document a file in the current folder.
     static std::string sourcePathOf(const DocumentTab *document);
+    // The module in an editor's text, read from no more of it than the
+    // module's heading and declarations need.
+    static zelkated::Modula2Module read(const DocumentEditor *editor);
 
 private:
     struct Reading {

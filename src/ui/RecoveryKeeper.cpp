@@ -6,8 +6,11 @@
 #include "editor/QtBytes.h"
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
+#include "ui/LargeFileGate.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,6 +48,22 @@ QString shownTime(std::int64_t time)
     if (time <= 0)
         return QStringLiteral("(hora desconocida)");
     return QDateTime::fromSecsSinceEpoch(time).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+// How the size questions name a copy.
+QString copyName(const std::string &file)
+{
+    return "la copia de recuperación " + QDir::toNativeSeparators(fromNativePath(file));
+}
+
+const QString kKeptUnopened = QStringLiteral("La copia se conserva sin abrir.");
+
+// The copy's size on disk; 0 when it cannot be measured (its reading then
+// fails as it would).
+long long sizeOf(const std::string &file)
+{
+    const auto stamp = platform::fileStamp(file);
+    return stamp ? stamp->size : 0;
 }
 
 } // namespace
@@ -165,14 +184,25 @@ void RecoveryKeeper::offerLeftovers(QWidget *parent)
         written(false);
         return;
     }
+    m_parent = parent;
     folder.removeUnfinishedWrites(m_writer.owner());
     std::vector<Leftover> recent;
     std::vector<Leftover> old;
     const std::int64_t oldBefore = secondsNow() - kOldSeconds;
     for (const RecoveryName &name : folder.leftovers(m_writer.owner())) {
+        const std::string file = folder.filePath(name);
+        const long long size = sizeOf(file);
+        // One beyond what the editor can hold is refused unread and stays
+        // a leftover where it is: nothing of it is lost.
+        if (size > LargeFileGate::RefuseAbove) {
+            LargeFileGate::mayOpen(parent, copyName(file), size, kKeptUnopened);
+            continue;
+        }
         // Read whole to be checked, but only what the question shows is
-        // kept: the text is read again when it is restored.
-        const auto copy = folder.read(name);
+        // kept: the text is read again when it is restored. A large one is
+        // read by its head alone; its text is read, and checked, only once
+        // the user agrees to open it.
+        const auto copy = size > LargeFileGate::AskAbove ? folder.readHead(name) : folder.read(name);
         if (!copy) {
             std::fprintf(stderr, "ZelkatEd: copia de recuperación dañada, se conserva sin abrir: %s\n",
                          folder.filePath(name).c_str());
@@ -212,27 +242,40 @@ void RecoveryKeeper::offerLeftovers(QWidget *parent)
         if (!document->isUntitled() && !canonical.isEmpty())
             m_openBefore.insert(canonical, document);
     }
-    restoreNext();
+    // The window repaints without the question before the first document.
+    m_restoreTimer->start(0);
 }
 
-// One document a turn: the window repaints and takes input between them,
-// however many there are.
+// Documents a turn of the event loop, as many as open within kRestoreTurnMs:
+// the window repaints and takes input between turns however many there are,
+// and lays out and paints its tabs once a turn, not once a document.
 void RecoveryKeeper::restoreNext()
 {
-    if (m_pending.empty())
-        return;
-    const unsigned long long number = m_pending.front();
-    m_pending.pop_front();
-    const RecoveryFolder &folder = m_writer.folder();
-    if (auto copy = folder.read(m_writer.nameOf(number)))
-        restore(std::move(*copy), number);
-    else
-        std::fprintf(stderr, "ZelkatEd: copia de recuperación ilegible, se conserva sin abrir: %s\n",
-                     folder.filePath(m_writer.nameOf(number)).c_str());
+    QElapsedTimer turn;
+    turn.start();
+    const DocumentSet::Batch batch(m_documents);
+    while (!m_pending.empty() && turn.elapsed() < kRestoreTurnMs)
+        restoreFirstPending();
     if (!m_pending.empty())
         m_restoreTimer->start(0);
     else
         m_openBefore.clear();
+}
+
+void RecoveryKeeper::restoreFirstPending()
+{
+    const unsigned long long number = m_pending.front();
+    m_pending.pop_front();
+    const RecoveryFolder &folder = m_writer.folder();
+    const std::string file = folder.filePath(m_writer.nameOf(number));
+    // A large copy the user declines stays on disk, a leftover for the next
+    // start: this process never wrote it, so its end does not remove it.
+    if (!LargeFileGate::mayOpen(m_parent, copyName(file), sizeOf(file), kKeptUnopened))
+        return;
+    if (auto copy = folder.read(m_writer.nameOf(number)))
+        restore(std::move(*copy), number);
+    else
+        std::fprintf(stderr, "ZelkatEd: copia de recuperación ilegible, se conserva sin abrir: %s\n", file.c_str());
 }
 
 void RecoveryKeeper::restore(RecoveryCopy copy, unsigned long long number)

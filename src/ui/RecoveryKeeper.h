@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <deque>
@@ -30,6 +31,8 @@ public:
     static constexpr std::int64_t kOldSeconds = 30 * 24 * 3600;
     // The most copies a question names one by one.
     static constexpr int kListed = 12;
+    // How long restoring may hold the window between two repaints.
+    static constexpr int kRestoreTurnMs = 50;
 
     RecoveryKeeper(DocumentSet *documents, zelkated::RecoveryFolder folder, QObject *parent = nullptr);
     // Finishes the writes begun; removes nothing (see endSession()).
@@ -37,7 +40,7 @@ public:
 
     // The copies that ended processes left: each readable one is taken over
     // by this process and they are offered in one question, each with its
-    // time; Yes opens each as the modified document it was, one at a time
+    // time; Yes opens each as the modified document it was, a few at a time
     // while the window goes on, No removes them, closing the question leaves
     // them for the next start. Copies older than a month are offered for
     // deletion in a second question instead. A damaged copy is reported on
@@ -82,6 +85,7 @@ private:
     Answer ask(QWidget *parent, const QString &objectName, const QString &opening, const std::vector<Leftover> &copies,
                const QString &closing);
     void restoreNext();
+    void restoreFirstPending();
     void restore(zelkated::RecoveryCopy copy, unsigned long long number);
 
     DocumentSet *m_documents;
@@ -96,6 +100,8 @@ private:
     // goes back into its tab.
     std::deque<unsigned long long> m_pending;
     QTimer *m_restoreTimer = nullptr;
+    // Where the questions about large copies open.
+    QPointer<QWidget> m_parent;
     QHash<QString, DocumentTab *> m_openBefore;
     bool m_saidRefused = false;
     bool m_saidUnwritten = false;

@@ -245,3 +245,47 @@ TEST(Modula2Module, ReadsGm2sImplementationModules)
         }
     });
 }
+
+// Read from the start of a source, the reader asks for no more than its
+// heading and declarations need and reads what a reading of the whole does:
+// a long body is left unread, long declarations are read in steps, a word
+// cut at the end of a step ("BEGIN" of "BEGINNER") is read again whole, and
+// nothing past ModuleReadLimit is asked for.
+TEST(Modula2Module, ReadsOnlyTheStartTheDeclarationsNeed)
+{
+    const std::size_t step = 64u << 10;
+    const auto declarations = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "PROCEDURE P" + std::to_string(i) + "(a: INTEGER): BOOLEAN;\nBEGIN RETURN TRUE END P" + std::to_string(i) + ";\n";
+        return text;
+    };
+    const std::string heading = "MODULE M;\nFROM InOut IMPORT WriteLn;\nVAR\n";
+    // Pads the heading with a comment so that the "BEGIN" of "BEGINNER" ends at the first step.
+    const std::string padded = heading + "(*" + std::string(step - heading.size() - 10, 'x') + "*)\n";
+    const struct {
+        const char *what;
+        std::string source;
+        std::size_t mostAsked;
+    } cases[] = {
+        {"a long body", heading + "x: INTEGER;\nBEGIN\n" + std::string(20u << 20, ' ') + "END M.\n", step},
+        {"long declarations", heading + "x: INTEGER;\n" + declarations(10000) + "BEGIN\nEND M.\n", 16 * step},
+        {"a word cut at a step", padded + "BEGINNER: INTEGER;\nPROCEDURE Q;\nBEGIN\nEND Q;\nBEGIN\nEND M.\n", 4 * step},
+        {"declarations past the limit", heading + declarations(200000), ModuleReadLimit},
+    };
+    for (const auto &c : cases) {
+        std::size_t mostAsked = 0;
+        const auto read = readModula2Module([&](std::size_t n) -> std::optional<SourceStart> {
+            mostAsked = std::max(mostAsked, n);
+            return SourceStart{c.source.substr(0, n), n >= c.source.size()};
+        });
+        ASSERT_TRUE(read) << c.what;
+        EXPECT_EQ(mostAsked, c.mostAsked) << c.what;
+        const Modula2Module whole = readModula2Module(std::string_view(c.source).substr(0, mostAsked));
+        EXPECT_EQ(described(*read), described(whole)) << c.what;
+        EXPECT_EQ(describedImports(*read), describedImports(whole)) << c.what;
+        if (c.mostAsked < ModuleReadLimit)
+            EXPECT_EQ(described(*read), described(readModula2Module(c.source))) << c.what;
+    }
+    EXPECT_FALSE(readModula2Module([](std::size_t) { return std::optional<SourceStart>(); }));
+}

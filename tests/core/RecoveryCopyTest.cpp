@@ -91,3 +91,17 @@ TEST(RecoveryCopy, OnlyTheTwoLineBreaksAreAccepted)
     for (const char *lineBreak : {"", "\r", "\n\r", "x"})
         EXPECT_FALSE(decodeRecoveryCopy(encodeRecoveryCopy({"a", "", "", lineBreak}))) << lineBreak;
 }
+
+// A copy too large to read is known by its head alone: the head and nothing
+// after it is enough, and a head cut anywhere is not taken.
+TEST(RecoveryCopy, TheHeadAloneSaysWhatACopyIs)
+{
+    const RecoveryCopy copy{"MODULE M;\r\n", "/src/m.mod", "m.mod", "\n", 1700000000};
+    RecoveryCopy expected = copy;
+    expected.bytes.clear();
+    const std::string head = recoveryCopyHead(copy);
+    EXPECT_EQ(decodeRecoveryCopyHead(head), expected);
+    EXPECT_EQ(decodeRecoveryCopyHead(encodeRecoveryCopy(copy)), expected);
+    for (std::size_t length = 0; length < head.size(); ++length)
+        EXPECT_FALSE(decodeRecoveryCopyHead(head.substr(0, length))) << "cut at " << length;
+}

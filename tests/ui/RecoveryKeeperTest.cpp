@@ -8,6 +8,7 @@
 #include "support/UniqueDirectory.h"
 #include "ui/DocumentSet.h"
 #include "ui/DocumentTab.h"
+#include "ui/LargeFileGate.h"
 #include "ui/RecoveryKeeper.h"
 #include "ui/Uzelkated.h"
 
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QAbstractButton>
 #include <QProcess>
+#include <QTabWidget>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -343,7 +345,9 @@ TEST_F(RecoveryKeeperTest, TenThousandLeftoversAskOneScreenfulAndOpenWithoutFree
     EXPECT_TRUE(folderIsEmpty());
 }
 
-TEST_F(RecoveryKeeperTest, RestoringOpensOneDocumentATurn)
+// Restoring begins once the question is gone, from the event loop, and
+// leaves the pages painting again when it ends.
+TEST_F(RecoveryKeeperTest, RestoringOpensTheDocumentsFromTheEventLoop)
 {
     const std::int64_t now = QDateTime::currentSecsSinceEpoch();
     leaveCopies(30, [&](int k) { return RecoveryCopy{"(* " + std::to_string(k) + " *)\n", "", "", "\n", now}; });
@@ -352,13 +356,14 @@ TEST_F(RecoveryKeeperTest, RestoringOpensOneDocumentATurn)
     answerer.pressButton(QMessageBox::Yes);
     session.keeper.offerLeftovers(&session.window);
     ASSERT_TRUE(answerer.done());
-    EXPECT_LT(session.window.documents()->documents().size(), 30);
+    EXPECT_TRUE(session.window.documents()->documents().empty());
     EXPECT_TRUE(session.keeper.isRestoring());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session.keeper.isRestoring(); }, kWaitMs));
     const QList<DocumentTab *> documents = session.window.documents()->documents();
     ASSERT_EQ(documents.size(), 30);
     EXPECT_EQ(documents[29]->editor()->documentBytes(), "(* 30 *)\n");
     EXPECT_TRUE(documents[29]->editor()->isModified());
+    EXPECT_TRUE(session.window.PageControl->updatesEnabled());
 }
 
 // Copies older than a month are offered for deletion; the recent one for
@@ -413,6 +418,45 @@ TEST_F(RecoveryKeeperTest, ACopyWithAnUntrustedPathComesBackUntitled)
         EXPECT_TRUE(documents[k]->isUntitled()) << k;
         EXPECT_TRUE(documents[k]->editor()->isModified()) << k;
     }
+}
+
+// Copies grown past what the editor holds (sparse: nothing is read if the
+// sizes are heeded). The one past the limit is refused unread and stays a
+// leftover under its own name; the large one is asked about when it is
+// restored, and declined it stays on disk past a normal end.
+TEST_F(RecoveryKeeperTest, AHugeCopyIsRefusedUnreadAndALargeOneOpensOnlyWhenAgreed)
+{
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    const RecoveryName huge = leaveCopy(1, {"MODULE A;\r\n", nativePath(source("a.mod", "")), "a.mod", "\r\n", now});
+    const RecoveryName large = leaveCopy(2, {"MODULE B;\r\n", nativePath(source("b.mod", "")), "b.mod", "\r\n", now});
+    fs::resize_file(folder().filePath(huge), LargeFileGate::RefuseAbove + 1);
+    fs::resize_file(folder().filePath(large), LargeFileGate::AskAbove + 1);
+
+    Session session;
+    ModalAnswerer answerer;
+    answerer.pressButton(QMessageBox::Ok);
+    answerer.pressButton(QMessageBox::Yes);
+    answerer.pressButton(QMessageBox::No);
+    session.keeper.offerLeftovers(&session.window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.keeper.isRestoring(); }, kWaitMs));
+    ASSERT_TRUE(answerer.done());
+    const auto &seen = answerer.seen();
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0].objectName, "LargeFileRefused");
+    EXPECT_TRUE(seen[0].text.contains(fromNativePath(folder().filePath(huge))) && seen[0].text.contains("512,0 MB")
+                && seen[0].text.endsWith("La copia se conserva sin abrir."))
+        << seen[0].text.toStdString();
+    EXPECT_EQ(seen[1].objectName, "RecoveryQuestion");
+    EXPECT_TRUE(seen[1].text.contains("b.mod") && !seen[1].text.contains("a.mod")) << seen[1].text.toStdString();
+    EXPECT_EQ(seen[2].objectName, "LargeFileQuestion");
+    EXPECT_TRUE(seen[2].text.contains("100,0 MB")) << seen[2].text.toStdString();
+    EXPECT_TRUE(session.window.documents()->documents().empty());
+
+    session.keeper.endSession();
+    const std::vector<RecoveryName> kept = copies();
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_TRUE(std::ranges::count(kept, huge));
+    EXPECT_EQ(fs::file_size(folder().filePath(kept[kept[0] == huge ? 1 : 0])), LargeFileGate::AskAbove + 1);
 }
 
 // The file named on the command line and a copy of it: one tab, holding the
