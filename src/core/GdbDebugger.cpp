@@ -9,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 #include <memory>
+#include <utility>
 
 namespace zelkated {
 namespace {
@@ -374,6 +375,12 @@ void GdbDebugger::listFrames()
             for (const MiResult &frame : stack->items)
                 m_current.frames.push_back(frameOf(frame.value));
         }
+        // Under the program's outermost module lie gm2's start-up code and
+        // the C runtime: no frames of the student's.
+        const auto outermost = std::find_if(m_current.frames.rbegin(), m_current.frames.rend(),
+                                            [&](const DebugFrame &f) { return isProgramModule(f.file, m_programFolders); });
+        if (outermost != m_current.frames.rend())
+            m_current.frames.erase(outermost.base(), m_current.frames.end());
         if (ownFrame) {
             // The error is shown where the program's own code called what failed.
             const auto own = std::find_if(m_current.frames.begin(), m_current.frames.end(),
@@ -449,6 +456,8 @@ void GdbDebugger::deliver()
     m_stopped = true;
     if (m_callbacks.stopped)
         m_callbacks.stopped(snapshot);
+    if (m_queued)
+        std::exchange(m_queued, {})();
 }
 
 void GdbDebugger::resume(const std::string &operation, const std::vector<std::string> &arguments)
@@ -466,34 +475,38 @@ void GdbDebugger::resume(const std::string &operation, const std::vector<std::st
 
 void GdbDebugger::continueRunning()
 {
-    if (m_stopped)
-        resume("-exec-continue");
+    whenStopped([this] { resume("-exec-continue"); });
 }
 
 void GdbDebugger::stepOver()
 {
-    if (m_stopped)
-        resume("-exec-next");
+    whenStopped([this] { resume("-exec-next"); });
 }
 
 void GdbDebugger::stepInto()
 {
-    if (m_stopped)
-        resume("-exec-step");
+    whenStopped([this] { resume("-exec-step"); });
 }
 
 void GdbDebugger::stepOut()
 {
-    if (m_stopped)
-        resume("-exec-finish");
+    whenStopped([this] { resume("-exec-finish"); });
 }
 
 void GdbDebugger::runToLine(const std::string &file, int line)
 {
-    if (!m_stopped)
-        return;
-    m_stopped = false;
-    insertBreakpoint({file, line, {}, false}, true);
+    whenStopped([this, file, line] {
+        m_stopped = false;
+        insertBreakpoint({file, line, {}, false}, true);
+    });
+}
+
+void GdbDebugger::whenStopped(std::function<void()> action)
+{
+    if (m_stopped)
+        action();
+    else if (m_outstanding > 0 && !m_ended)
+        m_queued = std::move(action);
 }
 
 void GdbDebugger::selectFrame(int level)

@@ -52,7 +52,8 @@ public:
 
     void lineFromGdb(std::string_view line);
 
-    // While stopped; ignored while the program runs.
+    // While stopped (one asked for while the stop is still being read waits
+    // for it); ignored while the program runs.
     void continueRunning();
     void stepOver();
     void stepInto();
@@ -80,6 +81,9 @@ private:
 
     // Sends operation with its arguments under a fresh token; answer gets the result record.
     void command(const std::string &operation, const std::vector<std::string> &arguments, Answer answer = {});
+    // Runs action while stopped; while a stop's queries are under way (a
+    // watch just added, a frame chosen) it waits for them, the latest only.
+    void whenStopped(std::function<void()> action);
     // An execution command, sent only while stopped.
     void resume(const std::string &operation, const std::vector<std::string> &arguments = {});
     // A temporary one runs the program on to it once gdb has set it.
@@ -115,6 +119,7 @@ private:
     int m_stepsOn = 0;       // steps gone on by themselves since the last stop shown
     static constexpr int maxStepsOn = 20;
     int m_outstanding = 0; // queries of the stop not yet answered
+    std::function<void()> m_queued; // what whenStopped keeps for the end of the queries
     DebugSnapshot m_current;
     DebugSnapshot m_before; // the stop before, for the changed marks
     bool m_hasBefore = false;

@@ -191,6 +191,18 @@ TEST(GdbDebugger, StepsOnlyWhileStoppedAndBreakpointsAtAnyTime)
     EXPECT_TRUE(fed.gdb.isStopped());
     ASSERT_EQ(fed.outcome.failures.size(), 1u);
     EXPECT_EQ(fed.outcome.failures.back(), "\"finish\" not meaningful in the outermost frame.");
+
+    // A step asked for while a new watch is being read waits for it, then goes.
+    const std::size_t before = fed.sent.size();
+    fed.gdb.addWatch("i");
+    const std::size_t asked = fed.sent.size();
+    fed.gdb.stepOver();
+    EXPECT_EQ(fed.sent.size(), asked);
+    for (std::size_t answered = before; fed.sent.back() != "-exec-next"; ++answered) {
+        ASSERT_LT(answered, fed.sent.size());
+        fed.gdb.lineFromGdb(fed.tokens[answered] + "^done");
+    }
+    EXPECT_EQ(fed.outcome.snapshots.size(), 2u);
 }
 
 TEST(GdbDebugger, StepsPastGm2sOwnCodeAndRunsToALine)

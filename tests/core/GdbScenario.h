@@ -127,7 +127,7 @@ inline void expectPrincipalSession(const GdbOutcome &outcome, const std::string 
     EXPECT_EQ(atBreakpoint.stop.frame.file, figuras);
     EXPECT_EQ(atBreakpoint.stop.frame.line, 17);
     EXPECT_EQ(atBreakpoint.stop.frame.function, "Figuras_Mueve");
-    ASSERT_GE(atBreakpoint.frames.size(), 3u);
+    ASSERT_EQ(atBreakpoint.frames.size(), 2u); // the program's own: gm2's start-up code is left out
     EXPECT_EQ(atBreakpoint.frames[1].file, principal);
     EXPECT_EQ(atBreakpoint.frames[1].line, 26);
     EXPECT_EQ(atBreakpoint.frames[1].level, 1);
