@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages ZelkatEd needs to build, test and run; skips what is there.
 set -eu
 
-packages="cmake ninja-build g++ pkg-config
+packages="cmake ninja-build g++ pkg-config ccache
 qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
 libqscintilla2-qt6-dev libqscintilla2-qt6-l10n
 libgtest-dev

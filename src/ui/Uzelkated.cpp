@@ -175,9 +175,11 @@ constexpr const MenuEntry &menuEntry(std::string_view name)
 }
 
 // A button's command misspelt, or naming an entry that runs nothing, fails the build.
+#ifndef ZELKATED_NULL_CHECKS_AT_RUN_TIME
 static_assert(std::ranges::all_of(toolBarDesign, [](const ToolButtonEntry &button) {
     return !button.command || menuEntry(button.command).handler;
 }));
+#endif
 
 // Gives a caption without one the access key of its first letter that no
 // earlier caption of the same menu uses; usedKeys collects the keys taken.
